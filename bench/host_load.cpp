@@ -2,7 +2,9 @@
 // model of ten copies of it. Reports the speed in bytes of STEP text per second
 // and the peak memory of a load: the growth of the resident set at its worst
 // moment (heap, the model's large blocks and the mapped file), as megabytes
-// and as a multiple of the file size.
+// and as a multiple of the file size. A load that warns measures a model the
+// host read only in part: the benchmark then stops with the warnings and
+// exit status 1.
 //
 //   build/bench/host_load_bench
 //   build/bench/host_load_bench --write-scaled COPIES IN.ifc OUT.ifc
@@ -30,13 +32,26 @@ const std::string& largest_sample() {
     return path;
 }
 
+constexpr int kScaledCopies = 10;
+
+// A load's warnings end the benchmark: its figures would be those of a model
+// the host read only in part.
+void fail_on_warnings(const orvana::ifc::Diagnostics& diagnostics, const std::string& path) {
+    if (diagnostics.count() == 0) return;
+    std::fprintf(stderr, "host_load_bench: %s read with %llu warnings:\n", path.c_str(),
+                 static_cast<unsigned long long>(diagnostics.count()));
+    for (const std::string& line : diagnostics.lines())
+        std::fprintf(stderr, "  %s\n", line.c_str());
+    std::exit(1);
+}
+
 // The scaled model, written once per run to the temporary folder.
 const std::string& scaled_model() {
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavro-bench-office-a-x10.ifc";
         std::string error;
-        if (!orvana::bench::write_scaled_model(10, largest_sample(), out, error)) {
+        if (!orvana::bench::write_scaled_model(kScaledCopies, largest_sample(), out, error)) {
             std::fprintf(stderr, "host_load_bench: %s\n", error.c_str());
             std::exit(1);
         }
@@ -101,6 +116,7 @@ void load_model(benchmark::State& state, const std::string& path) {
             orvana::model::Model model;
             orvana::ifc::Diagnostics diagnostics;
             orvana::ifc::load_ifc_file(model, path, diagnostics);
+            fail_on_warnings(diagnostics, path);
             objects = model.all_objects().size();
             benchmark::DoNotOptimize(objects);
             state.PauseTiming();
@@ -124,6 +140,7 @@ void read_step(benchmark::State& state, const std::string& path) {
         {
             orvana::ifc::Diagnostics diagnostics;
             auto file = orvana::ifc::StepFile::open(path, diagnostics);
+            fail_on_warnings(diagnostics, path);
             benchmark::DoNotOptimize(file->size());
             state.PauseTiming();
             peaks.take(measure);

@@ -3,7 +3,7 @@
 // section in one file, each copy with its record numbers moved past those of
 // the copies before it (so that numbers stay as dense as the file's own) and
 // with GlobalIds of its own, so that the result is a model N times the size
-// without clashes (each copy keeps its own project, which a reader reports).
+// without clashes: one project, whose decomposition holds every copy's sites.
 #include <string>
 
 namespace orvana::bench {
@@ -12,7 +12,9 @@ namespace orvana::bench {
 // `ifc`: copy k's record numbers are the file's plus k times its largest one;
 // copy 0 keeps the file's GlobalIds, the others get GlobalIds made from their
 // new record numbers, which begin with a character no 128-bit GlobalId has
-// there, so they can't meet the file's own. Throws std::runtime_error when the
+// there, so they can't meet the file's own. Only copy 0 keeps the file's
+// IfcProject records; the other copies' references to them name copy 0's,
+// as a file holds one project. Throws std::runtime_error when the
 // text has no DATA section or the count is out of range.
 std::string scale_model(const std::string& ifc, int copies);
 

@@ -13,6 +13,7 @@
 //   workbook_api_bench [rows] [benchmark options]   (default 1,000,000 rows;
 //   fewer rows for callgrind)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -102,13 +103,20 @@ void Run(benchmark::State& state, Formats formats) {
     for (int i = 0; i < 1000; ++i)
         texts.push_back(u"Wall type " + XLSIntToStr(i));
     std::chrono::steady_clock::duration wall{};
+    double sys = 0, faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<DARAViroZuzudER5>();
         state.ResumeTiming();
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
         const auto start = std::chrono::steady_clock::now();
         Fill(*book, formats, texts);
         wall += std::chrono::steady_clock::now() - start;
+        getrusage(RUSAGE_SELF, &after);
+        sys += double(after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1e3 +
+               double(after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e3;
+        faults += double(after.ru_minflt - before.ru_minflt);
         state.PauseTiming();
         book.reset();
         state.ResumeTiming();
@@ -117,6 +125,9 @@ void Run(benchmark::State& state, Formats formats) {
         benchmark::Counter(double(kRows) * kCols, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cells/s_wall"] = double(kRows) * kCols * double(state.iterations()) /
                                      std::chrono::duration<double>(wall).count();
+    // The kernel's share: page faults of the fill and their processor time.
+    state.counters["sys_ms"] = sys / double(state.iterations());
+    state.counters["faults"] = faults / double(state.iterations());
 }
 
 void Values(benchmark::State& state) {

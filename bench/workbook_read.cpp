@@ -17,7 +17,13 @@
 //             the column, timed inside the interpreter (its start-up is not
 //             counted).
 //
-//   workbook_read_bench [rows] [--runs N] [--engine N] [--keep] [--child PROGRAM]
+// With --api both read every cell of the sheet below its header instead, as
+// a program using each reads a sheet: the engine through the worksheet's
+// getters (GetCellType, then GetAsFloat, GetAsString or GetAsBoolean of the
+// cell by its column and row), openpyxl through iter_rows' values; each sums
+// the numbers, counts the texts' characters and the true booleans.
+//
+//   workbook_read_bench [rows] [--api] [--runs N] [--engine N] [--keep] [--child PROGRAM]
 //                                        (default 100,000 rows, 9 runs)
 //
 // Each reader runs as a process of its own (the engine as this program with
@@ -172,7 +178,34 @@ total = 0.0
 for (value,) in book.worksheets[0].iter_rows(min_row=2, min_col=6, max_col=6, values_only=True):
     total += value
 book.close()
-print("%.6f %.6f %.17g" % (time.perf_counter() - start, time.process_time() - cpu, total))
+print("%.6f %.6f %.17g 0 0" % (time.perf_counter() - start, time.process_time() - cpu, total))
+)";
+
+// Every cell below the header: numbers summed, texts' characters and true
+// booleans counted; a formula cell gives its cached value, as the engine's
+// getters do.
+const char* const kOpenpyxlAll = R"(
+import sys, time
+import openpyxl
+start = time.perf_counter()
+cpu = time.process_time()
+book = openpyxl.load_workbook(sys.argv[1], read_only=True, data_only=True)
+total = 0.0
+chars = 0
+trues = 0
+for row in book.worksheets[0].iter_rows(min_row=2, values_only=True):
+    for value in row:
+        if value is True:
+            trues += 1
+        elif value is False or value is None:
+            pass
+        elif isinstance(value, str):
+            chars += len(value)
+        else:
+            total += value
+book.close()
+print("%.6f %.6f %.17g %d %d" % (time.perf_counter() - start, time.process_time() - cpu, total,
+                                 chars, trues))
 )";
 
 // Processor time (user and system) of this process so far, in seconds.
@@ -187,6 +220,7 @@ struct EngineRun {
     double wall = 0;
     double cpu = 0;
     double sum = 0;
+    long chars = 0, trues = 0; // of every cell (--api)
 };
 
 // Loads the workbook and sums column F from the cell store.
@@ -209,6 +243,39 @@ EngineRun ReadWithEngine(const std::string& file) {
     return run;
 }
 
+// Loads the workbook and reads every cell below the header through the
+// worksheet's getters, by column and row.
+EngineRun ReadThroughApi(const std::string& file) {
+    EngineRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
+    DARAViroZuzudER5 book;
+    book.LoadFromFile(win::utf8_to_wide(file));
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    sheet.CalcDimensions();
+    for (int32_t row = sheet.FirstRow() + 1; row <= sheet.LastRow(); ++row)
+        for (int32_t col = sheet.FirstCol(); col <= sheet.LastCol(); ++col)
+            switch (sheet.GetCellType(col, row)) {
+            case xctFloat:
+            case xctFloatFormula:
+                run.sum += sheet.GetAsFloat(col, row);
+                break;
+            case xctString:
+            case xctStringFormula:
+                run.chars += long(sheet.GetAsString(col, row).size());
+                break;
+            case xctBoolean:
+            case xctBooleanFormula:
+                run.trues += sheet.GetAsBoolean(col, row);
+                break;
+            default:
+                break;
+            }
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = CpuSeconds() - cpu;
+    return run;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -218,8 +285,12 @@ double Median(std::vector<double> v) {
 // times it took inside, and its sum.
 struct ProcessRun {
     double wall = 0, cpu = 0, innerWall = 0, innerCpu = 0, sum = NAN;
+    long chars = -1, trues = -1;
     bool ok = false;
     std::string err;
+    bool Agrees(const ProcessRun& other) const {
+        return sum == other.sum && chars == other.chars && trues == other.trues;
+    }
 };
 
 ProcessRun RunReader(const std::vector<std::string>& command) {
@@ -228,8 +299,8 @@ ProcessRun RunReader(const std::vector<std::string>& command) {
     const ProgramResult r = run_program(command);
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu = r.cpu_seconds;
-    run.ok = r.status == 0 && std::sscanf(r.out.c_str(), "%lf %lf %lf", &run.innerWall,
-                                          &run.innerCpu, &run.sum) == 3;
+    run.ok = r.status == 0 && std::sscanf(r.out.c_str(), "%lf %lf %lf %ld %ld", &run.innerWall,
+                                          &run.innerCpu, &run.sum, &run.chars, &run.trues) == 5;
     run.err = r.err;
     return run;
 }
@@ -247,10 +318,10 @@ std::string LibreOfficeCopy(const std::string& source, long rows, std::string& w
     const std::string work = (temp / ("tavro_read_bench_lo_" + std::to_string(getpid()))).string();
     fs::create_directories(work + "/out");
     // Large sheets take LibreOffice minutes.
-    const ProgramResult r = run_program(
-        {"soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
-         "--convert-to", "xlsx", "--outdir", work + "/out", source},
-        std::chrono::minutes(60));
+    const ProgramResult r =
+        run_program({"soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
+                     "--convert-to", "xlsx", "--outdir", work + "/out", source},
+                    std::chrono::minutes(60));
     const fs::path written = fs::path(work) / "out" / fs::path(source).filename();
     std::error_code ignored;
     if (r.status == 0 && fs::exists(written)) {
@@ -275,14 +346,17 @@ struct Producer {
 int main(int argc, char** argv) {
     long rows = 100000;
     int engineRuns = 0, runs = 9;
-    bool keep = false;
+    bool keep = false, api = false;
     std::string child; // the engine's process: this program unless --child names one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--read-once" && i + 1 < argc) {
-            // One read in this process, for the driver below.
-            const EngineRun run = ReadWithEngine(argv[i + 1]);
-            std::printf("%.6f %.6f %.17g\n", run.wall, run.cpu, run.sum);
+            // One read in this process, for the driver below ("api" behind
+            // the file: every cell through the getters).
+            const bool all = i + 2 < argc && std::string(argv[i + 2]) == "api";
+            const EngineRun run = all ? ReadThroughApi(argv[i + 1]) : ReadWithEngine(argv[i + 1]);
+            std::printf("%.6f %.6f %.17g %ld %ld\n", run.wall, run.cpu, run.sum, run.chars,
+                        run.trues);
             return 0;
         }
         if (arg == "--engine" && i + 1 < argc)
@@ -291,6 +365,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--keep")
             keep = true;
+        else if (arg == "--api")
+            api = true;
         else if (arg == "--child" && i + 1 < argc)
             child = argv[++i];
         else
@@ -306,12 +382,10 @@ int main(int argc, char** argv) {
     std::vector<Producer> producers = {{"libxlsxwriter", file, {}, {}}};
     std::string why;
     const std::string copy = LibreOfficeCopy(file, rows, why);
-    if (!copy.empty())
-        producers.push_back({"LibreOffice", copy, {}, {}});
+    if (!copy.empty()) producers.push_back({"LibreOffice", copy, {}, {}});
     for (const Producer& p : producers)
-        std::printf("workbook of %s: %s, %ld rows x %d columns, %.1f MB\n", p.name,
-                    p.file.c_str(), rows, kCols,
-                    double(std::filesystem::file_size(p.file)) / 1e6);
+        std::printf("workbook of %s: %s, %ld rows x %d columns, %.1f MB\n", p.name, p.file.c_str(),
+                    rows, kCols, double(std::filesystem::file_size(p.file)) / 1e6);
     if (copy.empty()) std::printf("LibreOffice's workbook: not made (%s)\n", why.c_str());
     auto done = [&](int status) {
         if (!keep) std::filesystem::remove(file);
@@ -323,7 +397,7 @@ int main(int argc, char** argv) {
             std::vector<double> walls, cpus;
             double sum = 0;
             for (int i = 0; i < engineRuns; ++i) {
-                const EngineRun run = ReadWithEngine(p.file);
+                const EngineRun run = api ? ReadThroughApi(p.file) : ReadWithEngine(p.file);
                 walls.push_back(run.wall);
                 cpus.push_back(run.cpu);
                 sum = run.sum;
@@ -342,8 +416,11 @@ int main(int argc, char** argv) {
         child = std::filesystem::read_symlink("/proc/self/exe").string();
     else
         std::printf("engine's process: %s\n", child.c_str());
-    std::printf("%-14s %-9s %3s %10s %10s %12s %12s\n", "workbook of", "reader", "run",
-                "process s", "cpu s", "inside s", "inside cpu");
+    std::printf("%s\n", api ? "each reader reads every cell below the header (the engine "
+                              "through the worksheet's getters)"
+                            : "each reader sums column F (the engine from the cell store)");
+    std::printf("%-14s %-9s %3s %10s %10s %12s %12s\n", "workbook of", "reader", "run", "process s",
+                "cpu s", "inside s", "inside cpu");
     auto show = [](const Producer& p, const char* who, int i, const ProcessRun& r) {
         std::printf("%-14s %-9s %3d %10.3f %10.3f %12.3f %12.3f\n", p.name, who, i, r.wall, r.cpu,
                     r.innerWall, r.innerCpu);
@@ -353,14 +430,17 @@ int main(int argc, char** argv) {
     // openpyxl: a change in the machine's load meets all four alike.
     for (int i = 1; i <= runs; ++i)
         for (Producer& p : producers) {
-            p.engine.push_back(RunReader({child, "--read-once", p.file}));
+            std::vector<std::string> engine = {child, "--read-once", p.file};
+            if (api) engine.push_back("api");
+            p.engine.push_back(RunReader(engine));
             if (!p.engine.back().ok) {
                 std::fprintf(stderr, "the engine failed on %s: %s\n", p.name,
                              p.engine.back().err.c_str());
                 return done(1);
             }
             show(p, "engine", i, p.engine.back());
-            p.peer.push_back(RunReader({"/usr/bin/python3", "-c", kOpenpyxl, p.file}));
+            p.peer.push_back(
+                RunReader({"/usr/bin/python3", "-c", api ? kOpenpyxlAll : kOpenpyxl, p.file}));
             if (!p.peer.back().ok) {
                 std::printf("openpyxl: not run (%s)\n", p.peer.back().err.c_str());
                 return done(0);
@@ -385,25 +465,24 @@ int main(int argc, char** argv) {
     for (const Producer& p : producers) {
         const Medians e = medians(p.engine), o = medians(p.peer);
         engineMedians.push_back(e);
-        std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", p.name, "engine",
-                    "", e.wall, e.cpu, e.innerWall, e.innerCpu, p.engine.back().sum);
+        std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", p.name, "engine", "",
+                    e.wall, e.cpu, e.innerWall, e.innerCpu, p.engine.back().sum);
         std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", p.name, "openpyxl",
                     "", o.wall, o.cpu, o.innerWall, o.innerCpu, p.peer.back().sum);
         std::printf("%s: ratio openpyxl / engine: whole processes %.1f wall, %.1f cpu; inside "
                     "%.1f wall, %.1f cpu; sums %s\n",
                     p.name, o.wall / e.wall, o.cpu / e.cpu, o.innerWall / e.innerWall,
                     o.innerCpu / e.innerCpu,
-                    p.peer.back().sum == p.engine.back().sum ? "agree" : "DIFFER");
+                    p.peer.back().Agrees(p.engine.back()) ? "agree" : "DIFFER");
     }
     if (engineMedians.size() == 2) {
         const Medians& a = engineMedians[0];
         const Medians& b = engineMedians[1];
-        std::printf("engine, LibreOffice's workbook / libxlsxwriter's: whole processes %.2f wall, "
-                    "%.2f cpu; inside %.2f wall, %.2f cpu; sums %s\n",
-                    b.wall / a.wall, b.cpu / a.cpu, b.innerWall / a.innerWall,
-                    b.innerCpu / a.innerCpu,
-                    producers[0].engine.back().sum == producers[1].engine.back().sum ? "agree"
-                                                                                     : "DIFFER");
+        std::printf(
+            "engine, LibreOffice's workbook / libxlsxwriter's: whole processes %.2f wall, "
+            "%.2f cpu; inside %.2f wall, %.2f cpu; sums %s\n",
+            b.wall / a.wall, b.cpu / a.cpu, b.innerWall / a.innerWall, b.innerCpu / a.innerCpu,
+            producers[0].engine.back().Agrees(producers[1].engine.back()) ? "agree" : "DIFFER");
     }
     return done(0);
 }

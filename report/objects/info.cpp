@@ -71,21 +71,42 @@ Property* Info::currentFrom(const viewer::PropertySetData* row) {
 
 void Info::getAllProperties(const std::vector<uint64_t>& ids, PropertyMap& properties) {
     properties.clear();
+    // The host hands the same text pointers for the same set and property
+    // name on every object, so most rows are found again by their two
+    // pointers alone, without comparing texts in the map. A key without a
+    // set name equals every key of its property name and goes to the map.
+    struct PointerHash {
+        size_t operator()(const PropertyKey& key) const {
+            const auto a = reinterpret_cast<uintptr_t>(key.first);
+            const auto b = reinterpret_cast<uintptr_t>(key.second);
+            return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + (b >> 17)));
+        }
+    };
+    std::unordered_map<PropertyKey, Property*, PointerHash> found;
     property::FastIterator walk(pluginId);
     for (uint64_t id : ids) {
         walk.begin(id, 0);
         for (const viewer::PropertySetData* row = walk.first(); row; row = walk.next()) {
-            const auto [entry, added] =
-                properties.try_emplace(PropertyKey{walk.set_name, row->name});
-            Property& property = entry->second;
-            if (added) {
-                property.set = walk.set_name;
-                property.name = row->name;
-                property.unit = row->unit;
-                set_from_row(property.value, *row);
-            } else if (property.value.type == Value::NoValue) {
-                set_from_row(property.value, *row);
+            const PropertyKey key{walk.set_name, row->name};
+            const bool named = key.first && *key.first;
+            Property* property = nullptr;
+            if (named) {
+                const auto known = found.find(key);
+                if (known != found.end()) property = known->second;
             }
+            if (!property) {
+                const auto [entry, added] = properties.try_emplace(key);
+                property = &entry->second;
+                if (named) found.emplace(key, property);
+                if (added) {
+                    property->set = walk.set_name;
+                    property->name = row->name;
+                    property->unit = row->unit;
+                    set_from_row(property->value, *row);
+                    continue;
+                }
+            }
+            if (property->value.type == Value::NoValue) set_from_row(property->value, *row);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "workbook/api/XLSCellMMU5.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -671,36 +672,40 @@ TXLSCellItem TXLSCellMMU::FindCell(int32_t col, int32_t row) {
     return cell;
 }
 
+namespace {
+
+// The cell type of each storage code (xctNone: no valid code), so that the
+// getters, which ask it of every cell they read, look it up without a chain
+// of branches.
+constexpr std::array<TXLSCellType, 32> kCellTypeOfCode = [] {
+    std::array<TXLSCellType, 32> types{};
+    types.fill(xctNone);
+    types[TXLSCellMMU::xcBlank] = xctBlank;
+    for (int32_t code :
+         {TXLSCellMMU::xcInt8, TXLSCellMMU::xcInt16, TXLSCellMMU::xcInt32, TXLSCellMMU::xcNum100,
+          TXLSCellMMU::xcNum10000, TXLSCellMMU::xcSingle, TXLSCellMMU::xcDouble})
+        types[size_t(code)] = xctFloat;
+    types[TXLSCellMMU::xcString16] = xctString;
+    types[TXLSCellMMU::xcString32] = xctString;
+    types[TXLSCellMMU::xcBoolean] = xctBoolean;
+    types[TXLSCellMMU::xcError] = xctError;
+    types[TXLSCellMMU::xcFloatFormula] = xctFloatFormula;
+    types[TXLSCellMMU::xcStringFormula] = xctStringFormula;
+    types[TXLSCellMMU::xcBooleanFormula] = xctBooleanFormula;
+    types[TXLSCellMMU::xcErrorFormula] = xctErrorFormula;
+    return types;
+}();
+
+[[noreturn, gnu::noinline]] void RaiseInvalidCellCode() {
+    throw VURORException("Invalid XLate code");
+}
+
+} // namespace
+
 TXLSCellType TXLSCellMMU::XLateToCellType(int32_t code) {
-    switch (code & 0x1F) {
-    case xcBlank:
-        return xctBlank;
-    case xcInt8:
-    case xcInt16:
-    case xcInt32:
-    case xcNum100:
-    case xcNum10000:
-    case xcSingle:
-    case xcDouble:
-        return xctFloat;
-    case xcString16:
-    case xcString32:
-        return xctString;
-    case xcBoolean:
-        return xctBoolean;
-    case xcError:
-        return xctError;
-    case xcFloatFormula:
-        return xctFloatFormula;
-    case xcStringFormula:
-        return xctStringFormula;
-    case xcBooleanFormula:
-        return xctBooleanFormula;
-    case xcErrorFormula:
-        return xctErrorFormula;
-    default:
-        throw VURORException("Invalid XLate code");
-    }
+    const TXLSCellType type = kCellTypeOfCode[size_t(code & 0x1F)];
+    if (type == xctNone) RaiseInvalidCellCode();
+    return type;
 }
 
 TXLSCellType TXLSCellMMU::CellType(const TXLSCellItem& cell) {

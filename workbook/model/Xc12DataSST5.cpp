@@ -356,13 +356,10 @@ void TXc12DataSST::FreeRecord(PXLSString record) {
 UnicodeString TXc12DataSST::GetText(PXLSString record) {
     const uint8_t* chars = GetDataPointer(record);
     size_t len = XLSReadU16(record + 4);
+    // One-byte characters widen as the text is made (no zeroed text first).
+    if (!(record[6] & kUnicode)) return UnicodeString(chars, chars + len);
     UnicodeString text(len, u'\0');
-    if (record[6] & kUnicode) {
-        std::memcpy(text.data(), chars, 2 * len);
-    } else {
-        for (size_t i = 0; i < len; ++i)
-            text[i] = char16_t(chars[i]);
-    }
+    std::memcpy(text.data(), chars, 2 * len);
     return text;
 }
 
