@@ -115,7 +115,7 @@ TEST(Structure, DeletedColumnsLeaveTheColumnRecordsAsTheColumnsLeaveThem) {
     TXLSColumns& cols = *s.GetColumns();
     cols.SetColWidth(2, 9, 1000);
     cols.SetColWidth(10, 10, 2000);
-    cols.GetItems(12)->SetFillColorRGB(0xFF0000); // a formatted record 12..12
+    cols.GetItems(12)->SetCellColorRGB(0xFF0000); // a formatted record 12..12
     const TXc12XF* fill = cols.FindCol(12)->Style;
     ASSERT_EQ(fill->GetRefCount(), 1);
     s.DeleteColumns(3, 4);

@@ -158,7 +158,9 @@ TEST(DrawingPart, MarkersAndSizesNeverWriteTheMarkerOfAValueNotSet) {
         EXPECT_NE(out.find(c.out), std::string::npos) << c.in << "\n" << out;
         EXPECT_NE(out.find("</xdr:sp><xdr:clientData"), std::string::npos) << out;
         EXPECT_EQ(out.find("2147483632"), std::string::npos) << out;
-        if (lint) EXPECT_EQ(Lint(tmp, out), "") << c.in;
+        if (lint) {
+            EXPECT_EQ(Lint(tmp, out), "") << c.in;
+        }
     }
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
@@ -207,9 +209,12 @@ TEST(DrawingPart, UserShapeAnchorsAndEmptyAnchorsAreNotWrittenIntoASheetDrawing)
         EXPECT_EQ(Anchors(out), c.anchors) << out;
         EXPECT_EQ(out.find("cdr"), std::string::npos) << out;
         EXPECT_EQ(out.find("chartDrawing"), std::string::npos) << out;
-        if (c.anchors.empty())
+        if (c.anchors.empty()) {
             EXPECT_TRUE(std::regex_search(out, std::regex("<xdr:wsDr [^>]*/>$"))) << out;
-        if (lint) EXPECT_EQ(Lint(tmp, out), "") << c.body;
+        }
+        if (lint) {
+            EXPECT_EQ(Lint(tmp, out), "") << c.body;
+        }
     }
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
@@ -270,7 +275,9 @@ TEST(DrawingPart, AnAnchorKeepsOneObjectAndEveryObjectHasTheParts) {
         EXPECT_EQ(Anchors(out), c.anchors) << out;
         EXPECT_NE(out.find(c.present), std::string::npos) << out;
         EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
-        if (lint) EXPECT_EQ(Lint(tmp, out), "") << c.body;
+        if (lint) {
+            EXPECT_EQ(Lint(tmp, out), "") << c.body;
+        }
     }
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }

@@ -95,8 +95,9 @@ TEST_F(FormulaHandlerTest, SharedFormulaCopiesKeepEveryLayoutBlank) {
         const int32_t size = handler.EncodeFormula(c.formula, ptgs, 0, 2, 0, true);
         ASSERT_GT(size, 0) << c.moved;
         const std::u16string written(c.formula);
-        if (written.find(u"( )") == std::u16string::npos)
+        if (written.find(u"( )") == std::u16string::npos) {
             EXPECT_EQ(Text(ptgs), std::string(written.begin(), written.end()));
+        }
         handler.AdjustCell(ptgs.data(), size, 0, 1, false);
         EXPECT_EQ(Text(ptgs), c.moved);
     }

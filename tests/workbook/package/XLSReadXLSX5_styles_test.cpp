@@ -110,7 +110,7 @@ TEST(ReadXLSXStyles, CellCheckBoxesComeBackWithTheirFeaturePropertyBag) {
     DARAViroZuzudER5 book;
     book.Errors().SetSaveToList(true);
     ASSERT_EQ(LoadPackage(book, original), "");
-    EXPECT_EQ(book.Errors().GetErrorCount(), 0) << Utf8(book.Errors().GetLastError());
+    EXPECT_EQ(book.Errors().GetErrorCount(), 0) << book.Errors().GetLastError();
     const TXc12DataStyleSheet& styles = *book.GetManager()->FStyleSheet;
     ASSERT_EQ(styles.FXFs->GetItems(1)->FExtLst.size(), 1u);
     EXPECT_EQ(Utf8(styles.FXFs->GetItems(1)->FExtLst[0].Uri),
