@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "platform/win/code_page.h"
 #include "platform/win/temp_file.h"
@@ -58,15 +62,98 @@ void made_guid(std::uint64_t id, std::string& out) {
     out.append(guid, sizeof guid);
 }
 
+// The end of the record that starts at `at`: the position after its ';'
+// (texts in quotes may hold one), or the end of the data.
+std::size_t record_end(std::string_view data, std::size_t at) {
+    bool quoted = false;
+    for (; at < data.size(); ++at) {
+        if (data[at] == '\'') {
+            quoted = !quoted; // '' inside a text closes and opens it again
+        } else if (data[at] == ';' && !quoted) {
+            return at + 1;
+        }
+    }
+    return data.size();
+}
+
+// The record at `at` ("#id = TYPE(...);"): its number and its type as
+// written; false when the text there is no record.
+bool record_head(std::string_view data, std::size_t at, std::uint64_t& id, std::string_view& type) {
+    if (at + 1 >= data.size() || data[at] != '#' || data[at + 1] < '0' || data[at + 1] > '9')
+        return false;
+    id = 0;
+    ++at;
+    while (at < data.size() && data[at] >= '0' && data[at] <= '9')
+        id = id * 10 + std::uint64_t(data[at++] - '0');
+    auto blanks = [&] {
+        while (at < data.size() &&
+               (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+            ++at;
+    };
+    blanks();
+    if (at >= data.size() || data[at] != '=') return false;
+    ++at;
+    blanks();
+    const std::size_t begin = at;
+    while (at < data.size() &&
+           (std::isalnum(static_cast<unsigned char>(data[at])) || data[at] == '_'))
+        ++at;
+    type = data.substr(begin, at - begin);
+    return !type.empty();
+}
+
+bool is_project(std::string_view type) {
+    constexpr std::string_view kProject = "IFCPROJECT";
+    if (type.size() != kProject.size()) return false;
+    for (std::size_t i = 0; i < type.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(type[i])) != kProject[i]) return false;
+    }
+    return true;
+}
+
+// The numbers of the file's project records.
+std::vector<std::uint64_t> project_records(std::string_view data) {
+    std::vector<std::uint64_t> projects;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        while (at < data.size() && data[at] != '#' && data[at] != '\'' && data[at] != ';')
+            ++at;
+        if (at >= data.size()) break;
+        std::uint64_t id = 0;
+        std::string_view type;
+        if (data[at] == '#' && record_head(data, at, id, type) && is_project(type))
+            projects.push_back(id);
+        at = record_end(data, at);
+    }
+    return projects;
+}
+
 // Copies the data with every record number moved by `offset`; for copies
 // after the first, the GlobalId (a 22-character first argument) of each
-// record is made from its new number.
-void copy_data(std::string_view data, std::uint64_t offset, int copy, std::string& out) {
+// record is made from its new number, and the project records are left out:
+// what referred to them refers to the first copy's, so that the model has
+// one project, as a file must.
+void copy_data(std::string_view data, std::uint64_t offset, int copy,
+               const std::vector<std::uint64_t>& projects, std::string& out) {
     enum { Plain, AfterEquals, FirstArgument } state = Plain;
+    bool in_record = false;   // between a record's '=' and its ';'
     std::uint64_t record = 0; // the new number of the record being copied
     std::size_t i = 0;
+    auto is_project_record = [&](std::uint64_t id) {
+        return std::find(projects.begin(), projects.end(), id) != projects.end();
+    };
     while (i < data.size()) {
         char c = data[i];
+        if (!in_record && c == '#' && copy > 0) {
+            std::uint64_t id = 0;
+            std::string_view type;
+            if (record_head(data, i, id, type) && is_project_record(id)) {
+                i = record_end(data, i);
+                while (i < data.size() && (data[i] == '\r' || data[i] == '\n'))
+                    ++i;
+                continue;
+            }
+        }
         if (c == '\'') {
             std::size_t end = i + 1;
             while (end < data.size()) {
@@ -95,12 +182,16 @@ void copy_data(std::string_view data, std::uint64_t offset, int copy, std::strin
             ++i;
             while (i < data.size() && data[i] >= '0' && data[i] <= '9')
                 id = id * 10 + std::uint64_t(data[i++] - '0');
+            // A reference to a project of a later copy names the first copy's.
+            const bool to_project = copy > 0 && in_record && is_project_record(id);
             out += '#';
-            out += std::to_string(id + offset);
-            if (state == Plain) record = id + offset; // "#id=" starts a record
+            out += std::to_string(to_project ? id : id + offset);
+            if (!in_record) record = id + offset; // "#id=" starts a record
             continue;
         }
-        if (c == '=') {
+        if (c == ';') in_record = false;
+        if (c == '=' && !in_record) {
+            in_record = true;
             state = AfterEquals;
         } else if (c == '(' && state == AfterEquals) {
             state = FirstArgument;
@@ -173,11 +264,12 @@ std::string scale_model(const std::string& ifc, int copies) {
         if (id > largest) largest = id;
     }
     const std::uint64_t stride = largest;
+    const std::vector<std::uint64_t> projects = project_records(data);
     std::string out;
     out.reserve(ifc.size() * std::size_t(copies) + 1024);
     out.append(ifc, 0, begin);
     for (int k = 0; k < copies; ++k)
-        copy_data(data, stride * std::uint64_t(k), k, out);
+        copy_data(data, stride * std::uint64_t(k), k, projects, out);
     out.append(ifc, end, std::string::npos);
     return out;
 }
