@@ -350,7 +350,8 @@ TIndexObject* TIndexObjectList::Release(int32_t index) {
 
 void TIndexObjectList::PutEmpty(int32_t index, TIndexObject* item) {
     CheckIndex(index);
-    if (FItems[size_t(index)]) throw VURORException("List slot " + std::to_string(index) + " is taken");
+    if (FItems[size_t(index)])
+        throw VURORException("List slot " + std::to_string(index) + " is taken");
     FItems[size_t(index)].reset(item);
     if (item) item->FIndex = index;
     Changed();
@@ -364,14 +365,14 @@ void TIndexObjectList::Put(int32_t index, TIndexObject* item) {
 }
 
 void TIndexObjectList::Clear() {
-    FIsDestroying = true;
+    FIsClearing = true;
     FItems.clear();
-    FIsDestroying = false;
+    FIsClearing = false;
     Changed();
 }
 
 void TIndexObjectList::Enumerate(int32_t start) {
-    if (FIsDestroying || start < 0) return;
+    if (FIsClearing || FIsDestroying || start < 0) return;
     for (size_t i = size_t(start); i < FItems.size(); ++i)
         if (FItems[i]) FItems[i]->FIndex = static_cast<int32_t>(i);
 }
@@ -408,8 +409,7 @@ bool TryCurrencyStrToFloat(const UnicodeString& text, double& value, const Unico
         if (t.substr(0, symbol.size()) != symbol) return false;
         t.remove_prefix(symbol.size());
     } else {
-        if (t.size() < symbol.size() || t.substr(t.size() - symbol.size()) != symbol)
-            return false;
+        if (t.size() < symbol.size() || t.substr(t.size() - symbol.size()) != symbol) return false;
         t.remove_suffix(symbol.size());
     }
     UnicodeString number(t);

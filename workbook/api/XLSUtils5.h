@@ -125,8 +125,8 @@ uint16_t MakePasswordHash(const UnicodeString& password);
 // 3 after with a blank; blanks between symbol and number are allowed
 // either way) and a number with the process's decimal separator
 // (FormatSettings) in the rest; false (value untouched) otherwise.
-bool TryCurrencyStrToFloat(const UnicodeString& text, double& value,
-                           const UnicodeString& symbol, int32_t position);
+bool TryCurrencyStrToFloat(const UnicodeString& text, double& value, const UnicodeString& symbol,
+                           int32_t position);
 // The same with the currency of the process's locale (no symbol: false).
 bool TryCurrencyStrToFloat(const UnicodeString& text, double& value);
 // The UTF-8 bytes of the text read back through the ANSI code page (UTF-8
@@ -219,8 +219,9 @@ protected:
     void CheckIndex(int32_t index) const;
 
     std::vector<std::unique_ptr<TIndexObject>> FItems;
-    // Set while the list frees its items (its destruction, and Clear):
-    // Enumerate does nothing meanwhile.
+    // Set while Clear frees the items, and from the start of the list's
+    // destruction on: Enumerate does nothing meanwhile.
+    bool FIsClearing = false;
     bool FIsDestroying = false;
 };
 
