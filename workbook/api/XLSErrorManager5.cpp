@@ -36,7 +36,8 @@ const ErrorText kErrorTexts[] = {
     {kErrCellValueRead, u"Invalid value in %s"},
     // A sheet of a read file whose name an earlier sheet has.
     {kErrSheetRenamed, u"Sheet renamed: %s"},
-    {kErrUnknownCurrencyLocale, u"Unknown locale \"%s\": the number format gets no currency symbol"},
+    {kErrUnknownCurrencyLocale,
+     u"Unknown locale \"%s\": the number format gets no currency symbol"},
     {kErrNotCalculated, u"Not calculated: %s (the result is #NAME?)"},
     {kErrShapeNotTextBox, u"Can not edit this shape as Text box"},
     {kErrShapeNotEditable, u"Can not edit this shape"},
@@ -161,12 +162,16 @@ void TXLSErrorManager::Debug(const UnicodeString& text) {
 }
 
 void TXLSErrorManager::SetErrorList(TXLSErrorList* list) {
+    // The manager's own list goes with its reports; a caller's list stays
+    // as it is.
+    if (FOwnsErrorList) FOwnList.clear();
     if (list) {
         FErrorList = list;
+        FOwnsErrorList = false;
         FSaveToList = true;
     } else {
-        FOwnList.clear();
         FErrorList = &FOwnList;
+        FOwnsErrorList = true;
         FSaveToList = false;
     }
 }

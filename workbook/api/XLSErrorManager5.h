@@ -161,6 +161,8 @@ private:
     bool FSaveToList = false;
     TXLSErrorList FOwnList;
     TXLSErrorList* FErrorList = &FOwnList;
+    // FErrorList is FOwnList (not a caller's list).
+    bool FOwnsErrorList = true;
     int32_t FLastError = 0;
     int32_t FHintCount = 0;
     int32_t FWarningCount = 0;
