@@ -208,8 +208,8 @@ int32_t TXLSFormulaEncoder::AllocPtgs(int32_t size, uint8_t code, uint32_t p1, u
     Made& m = FMade.emplace_back();
     m.Offs = offs;
     m.Size = size;
-    m.Blanks = FPendingBlanks;
-    FPendingBlanks = 0;
+    m.Blanks = FAttrData;
+    FAttrData = 0;
     const int32_t h = int32_t(FMade.size()) - 1;
     if (FDebugItems) FDebugItems->Add(h, p1, p2);
     return h;
@@ -240,7 +240,7 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     FStack.clear();
     FPStack.clear();
     FPostfix.clear();
-    FPendingBlanks = 0;
+    FAttrData = 0;
     FPrevToken = xttNone;
     FDone = false;
     FOperands = 0;
@@ -496,7 +496,7 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     switch (type) {
     case xttWhitespace:
     case xttSpace:
-        FPendingBlanks += t.vInteger;
+        FAttrData += t.vInteger;
         blank = true;
         break;
     case xttComma:
@@ -918,8 +918,8 @@ void TXLSFormulaEncoder::AddPostfix(int32_t h) {
 // blanks, so they stay where they were written). Without a value since the
 // innermost parenthesis opened ("SUM( )") they are dropped.
 void TXLSFormulaEncoder::AddBlanksAfter() {
-    int32_t blanks = FPendingBlanks;
-    FPendingBlanks = 0;
+    int32_t blanks = FAttrData;
+    FAttrData = 0;
     const int64_t base = FPStack.empty() ? 0 : FMade[size_t(FPStack.back())].Base;
     if (FOperands <= base) return;
     for (; blanks > 0; blanks -= 255) {
@@ -1129,7 +1129,7 @@ bool TXLSFormulaEncoder::FindRefSheets(const CellRefParts& ref, int32_t link, in
     if (!ref.Prefixed()) return true;
     for (int k = 0; k < (ref.sheet2 ? 2 : 1); ++k) {
         const UnicodeString& name = k == 0 ? *ref.sheet1 : *ref.sheet2;
-        int32_t s = ref.book ? FManager.FindExternalSheet(link, name) : FManager.FindSheet(name);
+        int32_t s = ref.book ? FManager.FindSheetName(link, name) : FManager.FindSheet(name);
         // A sheet of a linked workbook that its link does not list yet.
         if (s < 0 && ref.book) s = FManager.AddExternalSheet(link, name);
         if (s < 0) {
@@ -1291,8 +1291,8 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
     uint32_t p2 = parts.empty() ? first.Pos.P2 : parts.back().Token->Pos.P2;
     if (named) p2 = FTokens->GetItems(i - 1).Pos.P2; // the closing bracket
     // Blanks before the reference belong to its table token (or its only part).
-    const int32_t blanks = FPendingBlanks;
-    if (named) FPendingBlanks = 0;
+    const int32_t blanks = FAttrData;
+    if (named) FAttrData = 0;
     int32_t count = parts.empty() ? 0 : 1;
     for (size_t k = 0; k < parts.size(); ++k) {
         const TablePart& part = parts[k];
@@ -1306,7 +1306,7 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
         if (part.SepAfter == xttComma) ++count;
     }
     if (named) {
-        FPendingBlanks = blanks;
+        FAttrData = blanks;
         const int32_t h = AllocPtgs(19, xptgTable, first.Pos.P1, p2);
         uint8_t* p = Ptgs(h);
         XLSWriteU16(p + 1, uint16_t(index));
@@ -1579,7 +1579,8 @@ UnicodeString TXLSFormulaEncoder::DumpToken(int32_t h) const {
     case xptgBool:
         return p[1] ? XLS_STR_TRUE : XLS_STR_FALSE;
     case xptgSpaceAfter:
-        return p[1] == 1 ? UnicodeString(u"{ws after}") : u"{ws after * " + XLSIntToStr(p[1]) + u"}";
+        return p[1] == 1 ? UnicodeString(u"{ws after}")
+                         : u"{ws after * " + XLSIntToStr(p[1]) + u"}";
     default:
         return u"{?}";
     }

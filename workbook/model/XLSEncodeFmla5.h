@@ -118,15 +118,15 @@ private:
     std::vector<int32_t> FStack;
     std::vector<int32_t> FPStack;
     std::vector<int32_t> FPostfix;
-    int32_t FPendingBlanks = 0;
+    int32_t FAttrData = 0; // the pending blank prefix: blanks before the next token made
     int32_t FSheetId = -1;
     int32_t FCol = -1;
     int32_t FRow = -1;
     bool FDone = false;
-    int64_t FOperands = 0;    // results the output has made so far
+    int64_t FOperands = 0;           // results the output has made so far
     std::vector<bool> FOperandConst; // for each of those: whether it is a constant
-    bool FBroken = false;     // an operator or function did not find its operands
-    bool FWantOperand = true; // the next token must start an operand
+    bool FBroken = false;            // an operator or function did not find its operands
+    bool FWantOperand = true;        // the next token must start an operand
     TFmlaDebugItems* FDebugItems = nullptr;
     std::set<int32_t> FParameters; // name tokens that are LAMBDA or LET parameters
 };

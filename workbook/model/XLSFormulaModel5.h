@@ -97,7 +97,7 @@ public:
     // The link's file name; raises for a position outside the list.
     virtual UnicodeString BookName(int32_t link) const = 0;
     // A sheet of the external workbook by name ignoring case; -1 when none.
-    virtual int32_t FindExternalSheet(int32_t link, UnicodeStringView name) const = 0;
+    virtual int32_t FindSheetName(int32_t link, UnicodeStringView name) const = 0;
     // Raises for a position outside the lists.
     virtual UnicodeString ExternalSheetName(int32_t link, int32_t sheet) const = 0;
     // A link to a workbook a formula names that has none yet, without

@@ -55,7 +55,6 @@ private:
     TXpgDOMNode* Node(const char16_t* nameSpace, const char16_t* localName) const;
 };
 
-
 // The image store of a workbook, able to make relative cells through the
 // class factory.
 class TXc12GraphicManagerImpl : public TXc12GraphicManager {
@@ -137,7 +136,7 @@ public:
     int32_t ExternalBookCount() const override;
     int32_t FindBook(UnicodeStringView name) const override;
     UnicodeString BookName(int32_t link) const override;
-    int32_t FindExternalSheet(int32_t link, UnicodeStringView name) const override;
+    int32_t FindSheetName(int32_t link, UnicodeStringView name) const override;
     UnicodeString ExternalSheetName(int32_t link, int32_t sheet) const override;
     int32_t AddExternalBook(UnicodeStringView name) override;
     int32_t AddExternalSheet(int32_t link, UnicodeStringView name) override;

@@ -107,7 +107,7 @@ UnicodeString TXc12Manager::BookName(int32_t link) const {
     return l.Folder() + l.FileName();
 }
 
-int32_t TXc12Manager::FindExternalSheet(int32_t link, UnicodeStringView name) const {
+int32_t TXc12Manager::FindSheetName(int32_t link, UnicodeStringView name) const {
     if (link < 0 || link >= FXLinks->Count()) return -1;
     return FXLinks->GetItems(link)->FindSheet(name);
 }

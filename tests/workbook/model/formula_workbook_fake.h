@@ -138,7 +138,7 @@ public:
         return -1;
     }
     UnicodeString BookName(int32_t link) const override { return At(Books, link).FileName; }
-    int32_t FindExternalSheet(int32_t link, UnicodeStringView name) const override {
+    int32_t FindSheetName(int32_t link, UnicodeStringView name) const override {
         const auto& sheets = At(Books, link).Sheets;
         for (size_t i = 0; i < sheets.size(); ++i)
             if (UpperAscii16(sheets[i]) == UpperAscii16(name)) return int32_t(i);
