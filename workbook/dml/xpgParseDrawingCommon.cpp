@@ -484,15 +484,16 @@ void TCT_Blip::AfterTag() {
     if (manager->FXLSOPC->FCurrSheet) sheetId = manager->FXLSOPC->FCurrSheet->GetId();
     const auto& extensions = FA_ExtLst->FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
     for (int i = 0; i < extensions.Count(); ++i)
-        XpgMapRelationshipIds(
-            extensions.GetItems(i)->FAnyElements, [&](const std::string& text) -> std::optional<std::string> {
-                const UnicodeString id = win::utf8_to_wide(text);
-                for (const auto& named : FExtImages)
-                    if (named.first == id) return text;
-                if (TXc12GraphicImage* image = manager->FImages->FindByRId(sheetId, id))
-                    FExtImages.emplace_back(id, image);
-                return text;
-            });
+        XpgMapRelationshipIds(extensions.GetItems(i)->FAnyElements,
+                              [&](const std::string& text) -> std::optional<std::string> {
+                                  const UnicodeString id = win::utf8_to_wide(text);
+                                  for (const auto& named : FExtImages)
+                                      if (named.first == id) return text;
+                                  if (TXc12GraphicImage* image =
+                                          manager->FImages->FindByRId(sheetId, id))
+                                      FExtImages.emplace_back(id, image);
+                                  return text;
+                              });
 }
 
 void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
@@ -771,8 +772,10 @@ std::vector<TDrawingChild> DrawingChildren(TXpgElement& element, const UnicodeSt
 } // namespace
 
 TXpgElement* TCT_ShapeNonVisual::HandleElement(TXpgElementReader& reader) {
-    // Only the names of the document's own drawing namespace are its parts.
-    const bool chartDrawing = static_cast<TXPGDocBase*>(FOwner)->FNS == u"cdr";
+    // Only the names of the document's own drawing namespace are its parts,
+    // or those of the chart drawing's when the part was read under them.
+    const bool chartDrawing =
+        FChartDrawingNames || static_cast<TXPGDocBase*>(FOwner)->FNS == u"cdr";
     if (chartDrawing) {
         if (TXpgElement* child = DrawingChild(*this, reader)) return child;
         ReportUnknownElement(reader);
@@ -799,7 +802,10 @@ void TCT_ShapeNonVisual::Write(TXpgWriteXML& writer) {
 }
 
 TXpgElement* TCT_Shape::HandleElement(TXpgElementReader& reader) {
-    if (TXpgElement* child = DrawingChild(*this, reader)) return child;
+    if (TXpgElement* child = DrawingChild(*this, reader)) {
+        if (child == FNvSpPr.get()) FNvSpPr->FChartDrawingNames = true;
+        return child;
+    }
     return TXPGBase::HandleElement(reader);
 }
 

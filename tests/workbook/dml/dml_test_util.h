@@ -146,7 +146,7 @@ inline std::string Compact(std::string xml) {
     }
     // An element written with start and end tag and nothing between is the
     // same as an empty element.
-    static const std::regex empty("<([A-Za-z0-9:]+)([^<>]*)></\\1>");
+    static const std::regex empty("<([A-Za-z0-9:]+)((?: [^<>]*)?)></\\1>");
     std::string before;
     do {
         before = out;

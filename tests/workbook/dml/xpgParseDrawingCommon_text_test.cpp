@@ -60,18 +60,19 @@ TEST(DmlText, ATextBoxMadeAsTheModelMakesOneIsWrittenWhole) {
     p->AppendText(u"Storey ", 10.5, true, false, false);
     p->AppendText(u"level", 11, false, true, true);
 
-    EXPECT_EQ(Written(doc),
-              "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"1001\" name=\"TextBox 1\"/><xdr:cNvSpPr "
-              "txBox=\"1\"></xdr:cNvSpPr></xdr:nvSpPr><xdr:spPr><a:xfrm></a:xfrm><a:prstGeom "
-              "prst=\"rect\"/>"
-              "<a:solidFill><a:schemeClr val=\"lt1\"/></a:solidFill><a:ln w=\"9525\" "
-              "cmpd=\"sng\"><a:solidFill><a:schemeClr val=\"lt1\"><a:shade val=\"50000\"/>"
-              "</a:schemeClr></a:solidFill></a:ln></xdr:spPr><xdr:style><a:lnRef idx=\"2\">"
-              "</a:lnRef><a:fillRef idx=\"1\"></a:fillRef><a:effectRef idx=\"0\"></a:effectRef>"
-              "<a:fontRef idx=\"minor\"></a:fontRef></xdr:style><xdr:txBody><a:bodyPr "
-              "vertOverflow=\"clip\"></a:bodyPr><a:lstStyle/><a:p><a:r><a:rPr "
-              "sz=\"1050\" b=\"1\" i=\"0\"/><a:t>Storey </a:t></a:r><a:r><a:rPr sz=\"1100\" "
-              "b=\"0\" i=\"1\" u=\"sng\"/><a:t>level</a:t></a:r></a:p></xdr:txBody></xdr:sp>");
+    EXPECT_EQ(
+        Written(doc),
+        "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"1001\" name=\"TextBox 1\"></xdr:cNvPr><xdr:cNvSpPr "
+        "txBox=\"1\"></xdr:cNvSpPr></xdr:nvSpPr><xdr:spPr><a:xfrm></a:xfrm><a:prstGeom "
+        "prst=\"rect\"/>"
+        "<a:solidFill><a:schemeClr val=\"lt1\"/></a:solidFill><a:ln w=\"9525\" "
+        "cmpd=\"sng\"><a:solidFill><a:schemeClr val=\"lt1\"><a:shade val=\"50000\"/>"
+        "</a:schemeClr></a:solidFill></a:ln></xdr:spPr><xdr:style><a:lnRef idx=\"2\">"
+        "</a:lnRef><a:fillRef idx=\"1\"></a:fillRef><a:effectRef idx=\"0\"></a:effectRef>"
+        "<a:fontRef idx=\"minor\"></a:fontRef></xdr:style><xdr:txBody><a:bodyPr "
+        "vertOverflow=\"clip\"></a:bodyPr><a:lstStyle/><a:p><a:r><a:rPr "
+        "sz=\"1050\" b=\"1\" i=\"0\"/><a:t>Storey </a:t></a:r><a:r><a:rPr sz=\"1100\" "
+        "b=\"0\" i=\"1\" u=\"sng\"/><a:t>level</a:t></a:r></a:p></xdr:txBody></xdr:sp>");
     EXPECT_EQ(body->GetPlainText(), u"Storey level");
     EXPECT_DOUBLE_EQ(body->MaxFontHeight(), 11.0);
 }

@@ -75,7 +75,7 @@ TEST(ChartUserShapes, AnchorsReadAndWrittenUnderTheChartDrawingPrefix) {
     // back, with the parts a shape always writes (a transform, the text
     // body's properties).
     const std::string shape =
-        "<cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"2\" name=\"Box\"/><cdr:cNvSpPr txBox=\"1\">"
+        "<cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"2\" name=\"Box\"></cdr:cNvPr><cdr:cNvSpPr txBox=\"1\">"
         "</cdr:cNvSpPr></cdr:nvSpPr><cdr:spPr><a:xfrm></a:xfrm><a:prstGeom prst=\"rect\"/>"
         "</cdr:spPr><cdr:txBody><a:bodyPr/><a:lstStyle></a:lstStyle><a:p><a:r>"
         "<a:t>Hi</a:t></a:r></a:p></cdr:txBody></cdr:sp>";
@@ -173,10 +173,12 @@ TEST(ChartUserShapes, TextBoxesAddedToNewAnchors) {
     EXPECT_EQ(anchor.FSp->FNvSpPr->FCNvPr->FName, u"TextBox");
     EXPECT_TRUE(anchor.FSp->FNvSpPr->FCNvSpPr->FTxBox);
     const std::string xml = Plain(Save(doc));
-    EXPECT_NE(xml.find("<cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"1\" name=\"TextBox\"/><cdr:cNvSpPr "
-                       "txBox=\"1\"></cdr:cNvSpPr></cdr:nvSpPr><cdr:spPr><a:xfrm></a:xfrm>"
-                       "</cdr:spPr><cdr:txBody>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(
+            "<cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"1\" name=\"TextBox\"></cdr:cNvPr><cdr:cNvSpPr "
+            "txBox=\"1\"></cdr:cNvSpPr></cdr:nvSpPr><cdr:spPr><a:xfrm></a:xfrm>"
+            "</cdr:spPr><cdr:txBody>"),
+        std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<a:t>first</a:t></a:r></a:p><a:p><a:r><a:t>second</a:t>"),
               std::string::npos)

@@ -366,7 +366,7 @@ TEST(DrawingPart, PicturesWriteTheirPartsAndKeepLinksAndHyperlinks) {
           "<xdr:blipFill><a:blip r:link=\"rId4\" cstate=\"print\"><a:grayscl/></a:blip>"
           "<a:srcRect l=\"10\"/><a:tile tx=\"1\" flip=\"xy\" algn=\"ctr\"/></xdr:blipFill>",
           // A picture without fill or shape properties writes them empty.
-          "<xdr:cNvPr id=\"4\" name=\"\"/><xdr:cNvPicPr></xdr:cNvPicPr></xdr:nvPicPr>"
+          "<xdr:cNvPr id=\"4\" name=\"\"></xdr:cNvPr><xdr:cNvPicPr></xdr:cNvPicPr></xdr:nvPicPr>"
           "<xdr:blipFill/><xdr:spPr/></xdr:pic>"})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
 }

@@ -190,13 +190,15 @@ TEST(DrawingWriter, AChartMadeInMemoryIsWrittenAsAChartPartWithItsStyleAndColour
     EXPECT_NE(parts["xl/charts/style1.xml"].find("<cs:chartStyle "), std::string::npos);
     EXPECT_NE(parts["xl/charts/colors1.xml"].find("<cs:colorStyle "), std::string::npos);
     const std::string& types = parts["[Content_Types].xml"];
-    for (const char* type : {"/xl/charts/chart1.xml\" ContentType=\"application/"
-                             "vnd.openxmlformats-officedocument.drawingml.chart+xml\"",
-                             "/xl/charts/style1.xml\" ContentType=\"application/"
-                             "vnd.ms-office.chartstyle+xml\"",
-                             "/xl/charts/colors1.xml\" ContentType=\"application/"
-                             "vnd.ms-office.chartcolorstyle+xml\""})
-        EXPECT_NE(types.find(type), std::string::npos) << type << "\n" << types;
+    // Each part's entry names its type, its attributes in whatever order.
+    for (const auto& [part, type] :
+         {std::pair{"chart1", "vnd.openxmlformats-officedocument.drawingml.chart"},
+          std::pair{"style1", "vnd.ms-office.chartstyle"},
+          std::pair{"colors1", "vnd.ms-office.chartcolorstyle"}}) {
+        const std::regex entry(std::string("<Override (?=[^>]*PartName=\"/xl/charts/") + part +
+                               "\\.xml\")(?=[^>]*ContentType=\"application/" + type + "\\+xml\")");
+        EXPECT_TRUE(std::regex_search(types, entry)) << part << "\n" << types;
+    }
 
     // Written on its own, a drawing has no package to put a chart part in.
     TMemoryStream alone;
