@@ -395,7 +395,8 @@ bool TXLSTokenizer::TryExpression() {
                    last->Pos.P2 + 1 == Pos(FIndex - 1)) {
             // The result of a call called in turn ("LAMBDA(x,x+1)(2)"): a
             // function token without a name.
-            FTokenList->AddStringVal(xttFuncName, UnicodeString(), {Pos(FIndex - 1), Pos(FIndex - 1)});
+            FTokenList->AddStringVal(xttFuncName, UnicodeString(),
+                                     {Pos(FIndex - 1), Pos(FIndex - 1)});
             function = true;
         } else {
             FTokenList->Add(xttLPar, Pos(FIndex - 1));
@@ -658,10 +659,10 @@ bool TXLSTokenizer::TryString() {
         return false;
     }
     if (text.size() > kMaxStringLength)
-        throw VURORException("Text constant in formula is too long: " +
-                             std::to_string(text.size()) +
-                             " characters, where a text in a formula may have at most " +
-                             std::to_string(kMaxStringLength));
+        throw VURORException(
+            "Text constant in formula is too long: " + std::to_string(text.size()) +
+            " characters, where a text in a formula may have at most " +
+            std::to_string(kMaxStringLength));
     FTokenList->AddConstString(std::move(text), {Pos(start), Pos(i)});
     FIndex = i + 1;
     return true;
@@ -682,8 +683,12 @@ bool TXLSTokenizer::TryArray() {
     const Mark m = Save();
     FTokenList->Add(xttConstArrayBegin, Pos(FIndex));
     ++FIndex;
+    // Blanks around the elements are read and dropped: the array's token
+    // holds its values only.
     for (;;) {
+        SkipBlanks();
         if (!TryArrayElement()) break;
+        SkipBlanks();
         const char16_t c = Cur();
         if (c == FLocale.ArrayColSep) {
             FTokenList->Add(xttComma, Pos(FIndex));
@@ -776,13 +781,12 @@ bool TXLSTokenizer::TryPlainPrefix(size_t start, const UnicodeString* book, TXLS
     if (book) FTokenList->AddWorkbookName(*book, bookPos);
     if (colon != kNone) {
         FTokenList->AddSheetName(FFormula.substr(start, colon - start),
-                            {Pos(start), Pos(colon - 1)});
+                                 {Pos(start), Pos(colon - 1)});
         FTokenList->Add(xttColon, Pos(colon));
         FTokenList->AddSheetName(FFormula.substr(colon + 1, i - colon - 1),
-                            {Pos(colon + 1), Pos(i - 1)});
+                                 {Pos(colon + 1), Pos(i - 1)});
     } else {
-        FTokenList->AddSheetName(FFormula.substr(start, i - start),
-                            {Pos(start), Pos(i - 1)});
+        FTokenList->AddSheetName(FFormula.substr(start, i - start), {Pos(start), Pos(i - 1)});
     }
     FTokenList->Add(xttExclamation, Pos(i));
     FIndex = i + 1;
@@ -815,7 +819,7 @@ bool TXLSTokenizer::TryQuotedPrefix() {
             return false;
         }
         FTokenList->AddWorkbookName(text.substr(0, open) + text.substr(open + 1, br - open - 1),
-                               {Pos(start), Pos(close)});
+                                    {Pos(start), Pos(close)});
         rest = text.substr(br + 1);
     }
     const size_t colon = rest.find(u':');
@@ -993,8 +997,7 @@ bool TXLSTokenizer::TryName() {
     ++FIndex;
     while (TryLetter(Cur()) || Cur() == u'_' || Cur() == u'.')
         ++FIndex;
-    FTokenList->AddName(FFormula.substr(start, FIndex - start),
-                        {Pos(start), Pos(FIndex - 1)});
+    FTokenList->AddName(FFormula.substr(start, FIndex - start), {Pos(start), Pos(FIndex - 1)});
     return true;
 }
 
@@ -1029,7 +1032,8 @@ bool TXLSTokenizer::TryTableCol() {
                 Restore(m);
                 return false;
             }
-            FTokenList->AddTableCol(FFormula.substr(name, FIndex - name), {Pos(name), Pos(FIndex - 1)});
+            FTokenList->AddTableCol(FFormula.substr(name, FIndex - name),
+                                    {Pos(name), Pos(FIndex - 1)});
         }
         if (Cur() != u']') {
             Restore(m);
@@ -1045,7 +1049,7 @@ bool TXLSTokenizer::TryTableCol() {
             return false;
         }
         FTokenList->AddTableSpecial(FFormula.substr(start + 1, close - start - 1),
-                            {Pos(start), Pos(close - 1)});
+                                    {Pos(start), Pos(close - 1)});
         FIndex = close + 1;
         return true;
     }
@@ -1087,7 +1091,10 @@ bool TXLSTokenizer::TryTable() {
             SkipBlanks();
             const char16_t c = Cur();
             if (c != u',' && c != u':' && c != u';') break;
-            FTokenList->Add(c == u',' ? xttComma : c == u':' ? xttColon : xttSemicolon, Pos(FIndex));
+            FTokenList->Add(c == u','   ? xttComma
+                            : c == u':' ? xttColon
+                                        : xttSemicolon,
+                            Pos(FIndex));
             ++FIndex;
             SkipBlanks();
         }
