@@ -291,7 +291,9 @@ TEST(ReadXLSX, RowsAndColumnsKeepHeightsLevelsWidthsAndMerges) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(uint16_t(row->Height), 300);
     EXPECT_EQ(int(row->OutlineLevel), 2);
-    EXPECT_EQ(int(row->Options), (1 << xroHidden) | (1 << xroCustomHeight));
+    // Read with a height, which goes back as read.
+    EXPECT_EQ(int(row->Options),
+              (1 << xroHidden) | (1 << xroCustomHeight) | (1 << xroHeightStated));
     TXLSMMURowHeader* five = ws.Cells->FindRow(4);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(uint16_t(five->Height), 250); // 250.5 twips to the even neighbour
@@ -509,7 +511,7 @@ TEST(ReadXLSX, SheetDataReadFromTheBytesEqualsTheElementTree) {
     EXPECT_EQ(values.at("S!G4"), "n 5");
     EXPECT_EQ(values.at("S!A10"), "n 10");
     for (const char* line : {"C6 type 6 style 0 kind 0 A6+1", "D5 type 6 style 0 kind 3  of D4",
-                             "G1 type 1 style 2", "row 0 2 1 0 405", "row 1 61 0 3 65535"})
+                             "G1 type 1 style 2", "row 0 66 1 0 405", "row 1 61 0 3 65535"})
         EXPECT_NE(std::find(read.begin(), read.end(), line), read.end()) << line;
 }
 
@@ -685,7 +687,7 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
                     "<row r=\"31\"  outlineLevel=\"1\" ht=\"15\"><c><v>5</v></c></row>"
                     "<row r=\"32\" outlineLevel=\"1\" ht=\"15\"><c><v>6</v></c></row>";
          }(),
-         "row 26 0 0 1 3100"},
+         "row 26 64 0 1 3100"},
         {"formulas of every kind",
          "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"b\"><f aca=\"false\">TRUE()</f><v>1</v></c>"
          "<c r=\"B1\" t=\"n\"><f aca=\"TRUE\" ca=\"1\" bx=\"t\">A1*2</f><v>2</v></c>"
