@@ -691,8 +691,12 @@ bool TXLSTokenizer::TryArray() {
     const Mark m = Save();
     FTokenList->Add(xttConstArrayBegin, Pos(FIndex));
     ++FIndex;
+    // Blanks around the elements are read and dropped: the array's token
+    // holds its values only.
     for (;;) {
+        SkipBlanks();
         if (!TryArrayElement()) break;
+        SkipBlanks();
         const char16_t c = Cur();
         if (c == FLocale.ArrayColSep) {
             FTokenList->Add(xttComma, Pos(FIndex));

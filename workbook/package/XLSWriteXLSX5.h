@@ -143,8 +143,8 @@ private:
     // What a read package keeps (XLSWriteXLSX5_kept.cpp): the worksheet's
     // OLE objects, controls, background picture and header/footer drawing,
     // the workbook's pivot caches (and its external links, written from the
-    // model), named by the ids their kept parts were read with; a kept chart sheet's relationship id (empty
-    // for a worksheet); the connections part.
+    // model), named by the ids their kept parts were read with; a kept chart sheet's relationship
+    // id (empty for a worksheet); the connections part.
     void WriteSheetKept(xpgParserXLSX::TCT_Worksheet& ws);
     // The sheet's kept alternate content in its places, its relationship
     // ids renumbered to the ones the sheet written has for the same parts;
@@ -166,7 +166,8 @@ private:
     void WriteDde(TXPGDocXLink& doc, const TXc12XLinkDde& dde);
     void WriteOle(TXPGDocXLink& doc, TOPCItem* item, const TXc12XLinkOle& ole);
     // The relationship id a sheet's part kept as read goes back under (a
-    // dialog sheet's); empty for none.
+    // dialog sheet's, or a sheet part of another kind than its relationship
+    // names); empty for none.
     UnicodeString KeptSheetId(const TXc12DataWorksheet& sheet) const;
     void WriteConnections();
     void WriteMetadata();
@@ -201,8 +202,7 @@ private:
     // A chart sheet's page setup and its printer settings.
     static void WriteCsPageSetup(const TXc12PageSetup& setup,
                                  xpgParserXLSX::TCT_CsPageSetup& element);
-    void WritePrinterSettings(const TXc12PageSetup& setup,
-                              xpgParserXLSX::TCT_CsPageSetup& element);
+    void WritePrinterSettings(const TXc12PageSetup& setup, xpgParserXLSX::TCT_CsPageSetup& element);
     static void WriteSheetHeaderFooter(const TXc12HeaderFooter& headerFooter,
                                        xpgParserXLSX::TCT_HeaderFooter& element);
     static void WriteSheetPageBreak(const TXc12PageBreaks& breaks,

@@ -81,7 +81,8 @@ void TXLSWriteXLSX::WriteAlternateContents(x::TCT_Worksheet& ws) {
         }
         int place = kept.After.empty() ? -1 : int(holder->childCount) - 1;
         for (int i = 0; i < int(holder->childCount); ++i)
-            if (!kept.After.empty() && kept.After == win::utf8_to_wide(holder->children[i].name.local))
+            if (!kept.After.empty() &&
+                kept.After == win::utf8_to_wide(holder->children[i].name.local))
                 place = i;
         xpgPElement::TXpgAlternateContent& block = *blocks->Add(place);
         block.FKept.FXml = kept.Xml;
@@ -150,7 +151,12 @@ UnicodeString TXLSWriteXLSX::KeptSheetId(const TXc12DataWorksheet& sheet) const 
     const TXLSSavedFileDataList& kept = FManager->FFileData->FSavedWorkbook;
     for (int i = 0; i < kept.Count(); ++i) {
         const TXLSSavedFileData& part = *kept.Items(i);
-        if (part.FId == sheet.RId && part.FType == opc_types::OfficeRel(u"dialogsheet"))
+        // Kept under its own relationship, which for a part of another kind
+        // than its relationship names (read as a dialog sheet is) is a
+        // worksheet's or a chart sheet's.
+        if (part.FId == sheet.RId && (part.FType == opc_types::OfficeRel(u"dialogsheet") ||
+                                      part.FType == opc_types::OfficeRel(u"worksheet") ||
+                                      part.FType == opc_types::OfficeRel(u"chartsheet")))
             return part.FId;
     }
     return UnicodeString();

@@ -102,15 +102,14 @@ void WriteReversedAreas(const std::filesystem::path& file) {
         for (int32_t col = 0; col < 3; ++col)
             data.SetAsFloat(col, row, row * 10 + col);
     const char16_t* onData[] = {
-        u"SUM(A2:A1)",    u"SUM($A$3:$A$1)", u"SUM(B1:A1)",
-        u"SUM(A$3:$A1)",  u"SUM(C3:A1)",     u"SUM(3:1)",
-        u"SUM(A9:A4)",    u"SUM(C:B)",       u"SUMIFS(O2:O1,N2:N1,\"x\")",
+        u"SUM(A2:A1)",      u"SUM($A$3:$A$1)", u"SUM(B1:A1)",
+        u"SUM(A$3:$A1)",    u"SUM(C3:A1)",     u"SUM(3:1)",
+        u"SUM(A9:A4)",      u"SUM(C:B)",       u"SUMIFS(O2:O1,N2:N1,\"x\")",
         u"SUM(Data!B5:B2)", u"A5+C2",
     };
     for (int32_t i = 0; i < int32_t(std::size(onData)); ++i)
         data.Cells()->AddFormula(10, i, onData[i], 0.0);
-    const char16_t* onOther[] = {u"SUM(Data!A5:A2)", u"SUM(Data!$C$1:$A$1)",
-                                 u"SUM(Data!B3:A2)"};
+    const char16_t* onOther[] = {u"SUM(Data!A5:A2)", u"SUM(Data!$C$1:$A$1)", u"SUM(Data!B3:A2)"};
     for (int32_t i = 0; i < int32_t(std::size(onOther)); ++i)
         book.GetItems(1)->Cells()->AddFormula(0, i, onOther[i], 0.0);
     book.SaveToFile(W(file.string()));
@@ -169,7 +168,8 @@ TEST(StructureOffice, ReversedAreasFollowEditsAsLibreOfficeEditsThem) {
         for (size_t i = 0; i < ours.size(); ++i) {
             if (ours[i] == made[i]) continue;
             EXPECT_EQ(unmarked(ours[i]), unmarked(made[i]));
-            EXPECT_TRUE(std::regex_search(ours[i], std::regex("=SUM\\([A-Z]+[0-9]+:\\$[A-Z]+\\$[0-9]+\\)$")))
+            EXPECT_TRUE(std::regex_search(ours[i],
+                                          std::regex("=SUM\\([A-Z]+[0-9]+:\\$[A-Z]+\\$[0-9]+\\)$")))
                 << ours[i] << " / " << made[i];
             ++marksKept;
         }
@@ -186,7 +186,8 @@ std::filesystem::path PivotFile() {
 
 // The location of the first sheet's pivot table ("" when it has none).
 std::string PivotLocation(DARAViroZuzudER5& book) {
-    const TXc12PivotTableDefinitions& tables = book.GetManager()->FWorksheets->GetItems(0)->PivotTables;
+    const TXc12PivotTableDefinitions& tables =
+        book.GetManager()->FWorksheets->GetItems(0)->PivotTables;
     TXLSCellArea area;
     if (tables.Count() == 0 || !tables.GetItems(0)->GetLocation(area)) return "";
     return U8(CellAreaToAreaStr(area));
@@ -201,11 +202,12 @@ std::string CacheSource(const std::string& bytes) {
     if (bytes.rfind("PK", 0) == 0) {
         part.clear();
         for (auto& [name, data] : ReadZip(bytes))
-            if (name.rfind("xl/pivotCache/pivotCacheDefinition", 0) == 0 && part.empty()) part = data;
+            if (name.rfind("xl/pivotCache/pivotCacheDefinition", 0) == 0 && part.empty())
+                part = data;
     }
     std::smatch m;
     return std::regex_search(part, m, std::regex("<worksheetSource ref=\"([^\"]*)\"")) ? m[1].str()
-                                                                                     : "";
+                                                                                       : "";
 }
 
 // LibreOffice's pivot table (at D3:E7, its data at A1:B7) through the edits
@@ -323,10 +325,9 @@ TEST(StructureOffice, APivotTableFollowsEditsOrRefusesThemWithoutLibreOffice) {
 // Right behind the table's last row or column LibreOffice refuses an insert
 // as well; the engine takes it, since it cuts nothing: the table stays.
 TEST(StructureOffice, AnInsertRightBehindAPivotTableLeavesItWhereItIs) {
-    for (const auto& insert : {std::function<void(TXLSWorksheet&)>(
-                                   [](TXLSWorksheet& s) { s.InsertRows(7, 1); }),
-                               std::function<void(TXLSWorksheet&)>(
-                                   [](TXLSWorksheet& s) { s.InsertColumns(5, 2); })}) {
+    for (const auto& insert :
+         {std::function<void(TXLSWorksheet&)>([](TXLSWorksheet& s) { s.InsertRows(7, 1); }),
+          std::function<void(TXLSWorksheet&)>([](TXLSWorksheet& s) { s.InsertColumns(5, 2); })}) {
         DARAViroZuzudER5 book;
         book.LoadFromFile(W(PivotFile().string()));
         insert(*book.GetItems(0));
@@ -420,7 +421,8 @@ void Apply(TXLSWorksheet& sheet, const std::string& action) {
     in >> word >> a >> b >> c;
     if (word == "move" || word == "copy") {
         const std::string first = a.substr(0, a.find(':'));
-        const std::string last = a.find(':') == std::string::npos ? first : a.substr(a.find(':') + 1);
+        const std::string last =
+            a.find(':') == std::string::npos ? first : a.substr(a.find(':') + 1);
         const TXLSCellPos p1 = Cell(first), p2 = Cell(last), to = Cell(b);
         if (word == "move")
             sheet.MoveCells(p1.Col, p1.Row, p2.Col, p2.Row, to.Col, to.Row, XLS_COPY_ROWS_COLUMNS);
@@ -492,7 +494,8 @@ std::vector<std::string> CellsOf(DARAViroZuzudER5& book, int32_t sheetIndex) {
 std::vector<std::string> SameNumbers(std::vector<std::string> lines) {
     for (std::string& line : lines) {
         const size_t at = line.find(" n:");
-        if (at != std::string::npos) line = line.substr(0, at + 3) + NumberText(std::stod(line.substr(at + 3)));
+        if (at != std::string::npos)
+            line = line.substr(0, at + 3) + NumberText(std::stod(line.substr(at + 3)));
     }
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -682,8 +685,9 @@ TEST(OfficeFixtures, APivotTablesPageFieldAndCacheSourceAsLibreOfficeKeepsThem) 
         }
         if (result.empty()) {
             TXLSCellArea location;
-            ASSERT_TRUE(book.GetManager()->FWorksheets->GetItems(1)->PivotTables.GetItems(0)->GetLocation(
-                location));
+            ASSERT_TRUE(
+                book.GetManager()->FWorksheets->GetItems(1)->PivotTables.GetItems(0)->GetLocation(
+                    location));
             result.push_back("location " + U8(CellAreaToAreaStr(location)));
             // The cache's source as the saved package writes it.
             TMemoryStream saved;
@@ -746,12 +750,13 @@ TEST(OfficeFixtures, OneBadValueReadsAsLibreOfficeReadsIt) {
         }
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, Expected(c));
-        // Each of the three told of with its sheet and cell.
+        // The shared string and the date told of with their sheet and cell;
+        // the unknown error is of an error's shape and kept without a word.
         int32_t told = 0;
         for (const TXLSErrorListItem& item : book.Errors().ErrorList())
             told += item.Code == kErrCellValueRead &&
                     U8(item.Text).find("sheet \"Data\", cell ") != std::string::npos;
-        EXPECT_EQ(told, 3);
+        EXPECT_EQ(told, 2);
     }
 }
 

@@ -86,8 +86,8 @@ TEST_F(FormulaHandlerTest, SharedFormulaCopiesKeepEveryLayoutBlank) {
         {u"IF(A1 > 0 ,\"a\" ,\"b\"  )", "IF(A2 > 0 ,\"a\" ,\"b\"  )"},
         {u"(A1% )+(-B1 )", "(A2% )+(-B2 )"},
         {u"SUM((A1 ,B1 ) )", "SUM((A2 ,B2 ) )"},
-        {u"{1 ,2 ;3 ,4 }", "{1 ,2 ;3 ,4 }"},
-        {u"NOW( )", "NOW()"}, // nothing inside: no blanks kept
+        {u"{ 1 ,2 ;3 ,4 }", "{1,2;3,4}"}, // an array holds its values only
+        {u"NOW( )", "NOW()"},             // nothing inside: no blanks kept
         {u"A1+B1   ", "A2+B2   "},
     };
     for (const auto& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(FormulaHandlerTest, SharedFormulaCopiesKeepEveryLayoutBlank) {
         const int32_t size = handler.EncodeFormula(c.formula, ptgs, 0, 2, 0, true);
         ASSERT_GT(size, 0) << c.moved;
         const std::u16string written(c.formula);
-        if (written.find(u"( )") == std::u16string::npos) {
+        if (written.find(u"( )") == std::u16string::npos && written[0] != u'{') {
             EXPECT_EQ(Text(ptgs), std::string(written.begin(), written.end()));
         }
         handler.AdjustCell(ptgs.data(), size, 0, 1, false);
@@ -204,11 +204,10 @@ TEST_F(FormulaHandlerTest, ReversedAreasAreReadInOrder) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Text(Compile(c.formula)), c.read) << c.read;
-        EXPECT_EQ(Adjusted(c.formula,
-                           [&](uint8_t* p, int32_t n) {
-                               handler.AdjustCellRowsChanged(p, n, 0, 0, 1);
-                           }),
-                  c.rowInsertedAtTheTop)
+        EXPECT_EQ(
+            Adjusted(c.formula,
+                     [&](uint8_t* p, int32_t n) { handler.AdjustCellRowsChanged(p, n, 0, 0, 1); }),
+            c.rowInsertedAtTheTop)
             << c.read;
     }
 }
@@ -247,8 +246,8 @@ TEST_F(FormulaHandlerTest, ReferencesIntoAMovedBlockFollowIt) {
     // Whole columns moved take the whole-column area along.
     EXPECT_EQ(Adjusted(u"SUM(J:J)+J7",
                        [&](uint8_t* p, int32_t n) {
-                           handler.AdjustCellMoved(p, n, 0, true,
-                                                   SetCellArea(9, 0, 9, XLS_MAXROW), 3, 0);
+                           handler.AdjustCellMoved(p, n, 0, true, SetCellArea(9, 0, 9, XLS_MAXROW),
+                                                   3, 0);
                        }),
               "SUM(M:M)+M7");
 }
@@ -376,10 +375,8 @@ TEST_F(FormulaHandlerTest, TextsWithFaultsCompileToNothingWhenProblemsAreRecorde
         const char16_t* formula;
         int32_t code;
     } cases[] = {
-        {u"1E+309", kErrNumberOutOfRange},
-        {u"A1*1E+999", kErrNumberOutOfRange},
-        {u"SUM(1E309)", kErrNumberOutOfRange},
-        {u"1+#FOO", kErrUnknownErrorConstant},
+        {u"1E+309", kErrNumberOutOfRange},     {u"A1*1E+999", kErrNumberOutOfRange},
+        {u"SUM(1E309)", kErrNumberOutOfRange}, {u"1+#FOO", kErrUnknownErrorConstant},
         {u"\"abc", kErrMissingEndQuote},
     };
     for (const auto& c : cases) {

@@ -229,13 +229,14 @@ TEST(ReadXLSXKept, ASheetWhoseNameAKeptPartTookIsWrittenUnderAnother) {
     const std::string wb = Entry(saved, "xl/workbook.xml");
     const std::string rels = Entry(saved, "xl/_rels/workbook.xml.rels");
     std::smatch two;
-    ASSERT_TRUE(std::regex_search(wb, two, std::regex("name=\"Two\"[^>]*r:id=\"([^\"]*)\"")))
-        << wb;
-    std::smatch target;
+    ASSERT_TRUE(std::regex_search(wb, two, std::regex("name=\"Two\"[^>]*r:id=\"([^\"]*)\""))) << wb;
+    // The relationship of that id, its attributes in any order.
+    std::smatch relationship, target;
     ASSERT_TRUE(std::regex_search(
-        rels, target,
-        std::regex("<Relationship Id=\"" + two[1].str() + "\"[^>]*Target=\"([^\"]*)\"")))
+        rels, relationship, std::regex("<Relationship [^>]*Id=\"" + two[1].str() + "\"[^>]*>")))
         << rels;
+    const std::string element = relationship[0].str();
+    ASSERT_TRUE(std::regex_search(element, target, std::regex("Target=\"([^\"]*)\""))) << element;
     EXPECT_NE(Entry(saved, "xl/" + target[1].str()).find("<v>2</v>"), std::string::npos)
         << target[1].str();
     DARAViroZuzudER5 again;
@@ -247,11 +248,11 @@ TEST(ReadXLSXKept, ASheetWhoseNameAKeptPartTookIsWrittenUnderAnother) {
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
-    const auto script = write_file(dir.path() / "sheets.py",
-                                   "import sys, openpyxl\n"
-                                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                                   "print(wb.sheetnames, wb['One']['A1'].value, "
-                                   "wb['Two']['B2'].value)\n");
+    const auto script =
+        write_file(dir.path() / "sheets.py", "import sys, openpyxl\n"
+                                             "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                             "print(wb.sheetnames, wb['One']['A1'].value, "
+                                             "wb['Two']['B2'].value)\n");
     const ProgramResult seen = run_program({kPython, script.string(), file});
     ASSERT_EQ(seen.status, 0) << seen.err;
     EXPECT_EQ(seen.out, "['One', 'Two'] 1 2\n");
@@ -441,7 +442,6 @@ TEST(ReadXLSXKept, ChartUserShapesAreWrittenFromTheirModel) {
     EXPECT_NE(words.find("Addedbytheengine"), std::string::npos) << text.out;
 }
 
-
 // ---- content parts (ink) ------------------------------------------------------------------
 
 const std::string kInkType = "http://schemas.microsoft.com/office/2011/relationships/ink";
@@ -458,8 +458,8 @@ std::string Marker(const char* name, int col, int row) {
 }
 
 std::string GroupStart(int id) {
-    return "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"" + std::to_string(id) +
-           "\" name=\"Group " + std::to_string(id) +
+    return "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"" + std::to_string(id) + "\" name=\"Group " +
+           std::to_string(id) +
            "\"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
            "<a:ext cx=\"914400\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/>"
            "<a:chExt cx=\"914400\" cy=\"914400\"/></a:xfrm></xdr:grpSpPr>";
@@ -509,14 +509,14 @@ std::string InkPackage() {
         "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"4\" name=\"Box\"/><xdr:cNvSpPr/></xdr:nvSpPr>"
         "<xdr:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:sp>"
         "<xdr:contentPart r:id=\"rId2\"/><xdr:contentPart r:id=\"rId9\"/>" +
-        GroupStart(5) +
-        "<xdr:contentPart r:id=\"rId3\"/>" +
-        InkPicture(6) + "</xdr:grpSp>" + InkBlock(Ink14("rId5", 7), InkPicture(7)) +
+        GroupStart(5) + "<xdr:contentPart r:id=\"rId3\"/>" + InkPicture(6) + "</xdr:grpSp>" +
+        InkBlock(Ink14("rId5", 7), InkPicture(7)) +
         "</xdr:grpSp><xdr:clientData/></xdr:twoCellAnchor>" +
-        InkBlock("<xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 8) +
-                     Marker("to", 3, 10) + Ink14("rId6", 8) + "<xdr:clientData/></xdr:twoCellAnchor>",
-                 "<xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 8) +
-                     Marker("to", 3, 10) + InkPicture(8) + "<xdr:clientData/></xdr:twoCellAnchor>") +
+        InkBlock(
+            "<xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 8) + Marker("to", 3, 10) +
+                Ink14("rId6", 8) + "<xdr:clientData/></xdr:twoCellAnchor>",
+            "<xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 8) + Marker("to", 3, 10) +
+                InkPicture(8) + "<xdr:clientData/></xdr:twoCellAnchor>") +
         "</xdr:wsDr>";
     const std::string package = WithParts(
         Package({{"Ink", Sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>",
@@ -666,11 +666,11 @@ TEST(ReadXLSXKept, InkContentPartsGoBackWithTheirPartsUnderAnchorsAndInGroups) {
          saved, "xl/drawings/drawing1.xml"});
     EXPECT_EQ(references.status, 0) << references.out << references.err;
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
-    const auto script = write_file(dir.path() / "ink.py",
-                                   "import sys, openpyxl\n"
-                                   "for f in sys.argv[1:]:\n"
-                                   "    ws = openpyxl.load_workbook(f)['Ink']\n"
-                                   "    print(ws['A1'].value)\n");
+    const auto script =
+        write_file(dir.path() / "ink.py", "import sys, openpyxl\n"
+                                          "for f in sys.argv[1:]:\n"
+                                          "    ws = openpyxl.load_workbook(f)['Ink']\n"
+                                          "    print(ws['A1'].value)\n");
     const ProgramResult seen = run_program({kPython, script.string(), saved, again});
     ASSERT_EQ(seen.status, 0) << seen.err;
     EXPECT_EQ(seen.out, "7\n7\n");
@@ -680,7 +680,6 @@ TEST(ReadXLSXKept, InkContentPartsGoBackWithTheirPartsUnderAnchorsAndInGroups) {
     EXPECT_EQ(read_file(out / "ink.csv"), "7\n");
     EXPECT_EQ(read_file(out / "again.csv"), "7\n");
 }
-
 
 // Ink as a program writes it inside the anchor: the anchor's object is a
 // block of alternate content, the content part in its choice and a picture
@@ -695,9 +694,9 @@ std::string AnchorInkPackage() {
         "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
         "xmlns:r=\"" +
         kRelNs + "\"><xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 1) +
-        Marker("to", 3, 4) + block +
-        "<xdr:clientData/></xdr:twoCellAnchor><xdr:oneCellAnchor>" + Marker("from", 5, 1) +
-        "<xdr:ext cx=\"914400\" cy=\"457200\"/>" + InkBlock(Ink14("rId2", 3), InkPicture(3)) +
+        Marker("to", 3, 4) + block + "<xdr:clientData/></xdr:twoCellAnchor><xdr:oneCellAnchor>" +
+        Marker("from", 5, 1) + "<xdr:ext cx=\"914400\" cy=\"457200\"/>" +
+        InkBlock(Ink14("rId2", 3), InkPicture(3)) +
         "<xdr:clientData/></xdr:oneCellAnchor><xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/>"
         "<xdr:ext cx=\"914400\" cy=\"457200\"/>" +
         InkBlock(Ink14("rId3", 4), InkPicture(4)) +
@@ -819,11 +818,11 @@ TEST(ReadXLSXKept, InkInsideAnAnchorKeepsItsChoiceAndFallback) {
         EXPECT_EQ(references.status, 0) << references.out << references.err;
     }
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
-    const auto script = write_file(dir.path() / "ink.py",
-                                   "import sys, openpyxl\n"
-                                   "for f in sys.argv[1:]:\n"
-                                   "    ws = openpyxl.load_workbook(f)['Ink']\n"
-                                   "    print(ws['A1'].value)\n");
+    const auto script =
+        write_file(dir.path() / "ink.py", "import sys, openpyxl\n"
+                                          "for f in sys.argv[1:]:\n"
+                                          "    ws = openpyxl.load_workbook(f)['Ink']\n"
+                                          "    print(ws['A1'].value)\n");
     const ProgramResult seen = run_program({kPython, script.string(), saved, again});
     ASSERT_EQ(seen.status, 0) << seen.err;
     EXPECT_EQ(seen.out, "7\n7\n");
@@ -855,8 +854,9 @@ std::string ThreeCachesPackage() {
     const std::string definition = entry("xl/pivotCache/pivotCacheDefinition1.xml");
     const std::string records = entry("xl/pivotCache/pivotCacheRecords1.xml");
     std::string& book = entry("xl/workbook.xml");
-    book = replace(book, "</sheets>",
-                   "<sheet name=\"Copy\" sheetId=\"2\" state=\"visible\" r:id=\"rIdS2\"/></sheets>");
+    book =
+        replace(book, "</sheets>",
+                "<sheet name=\"Copy\" sheetId=\"2\" state=\"visible\" r:id=\"rIdS2\"/></sheets>");
     book = replace(book, "</pivotCaches>",
                    "<pivotCache cacheId=\"2\" r:id=\"rIdC2\"/><pivotCache cacheId=\"3\" "
                    "r:id=\"rIdC3\"/></pivotCaches>");
@@ -875,8 +875,9 @@ std::string ThreeCachesPackage() {
     std::string& types = entry("[Content_Types].xml");
     const std::string sml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
     std::string overrides = "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" +
-                            sml + "worksheet+xml\"/><Override "
-                                  "PartName=\"/xl/pivotTables/pivotTable2.xml\" ContentType=\"" +
+                            sml +
+                            "worksheet+xml\"/><Override "
+                            "PartName=\"/xl/pivotTables/pivotTable2.xml\" ContentType=\"" +
                             sml + "pivotTable+xml\"/>";
     for (const char* n : {"2", "3"})
         overrides += std::string("<Override PartName=\"/xl/pivotCache/pivotCacheDefinition") + n +
@@ -889,19 +890,20 @@ std::string ThreeCachesPackage() {
         return Rels({{"rId1", OfficeRelType(relType), target}});
     };
     entries.push_back({"xl/worksheets/sheet2.xml", sheet});
-    entries.push_back(
-        {"xl/worksheets/_rels/sheet2.xml.rels", relsOf("pivotTable", "../pivotTables/pivotTable2.xml")});
+    entries.push_back({"xl/worksheets/_rels/sheet2.xml.rels",
+                       relsOf("pivotTable", "../pivotTables/pivotTable2.xml")});
     entries.push_back({"xl/pivotTables/pivotTable2.xml",
-                       replace(replace(table, "name=\"Pivot1\"", "name=\"Pivot2\""), "cacheId=\"1\"",
-                               "cacheId=\"2\"")});
+                       replace(replace(table, "name=\"Pivot1\"", "name=\"Pivot2\""),
+                               "cacheId=\"1\"", "cacheId=\"2\"")});
     entries.push_back({"xl/pivotTables/_rels/pivotTable2.xml.rels",
                        relsOf("pivotCacheDefinition", "../pivotCache/pivotCacheDefinition2.xml")});
     for (const char* n : {"2", "3"}) {
         entries.push_back({std::string("xl/pivotCache/pivotCacheDefinition") + n + ".xml",
-                           replace(definition, "recordCount", "refreshedBy=\"cache" +
-                                                                  std::string(n) + "\" recordCount")});
-        entries.push_back({std::string("xl/pivotCache/_rels/pivotCacheDefinition") + n + ".xml.rels",
-                           relsOf("pivotCacheRecords", std::string("pivotCacheRecords") + n + ".xml")});
+                           replace(definition, "recordCount",
+                                   "refreshedBy=\"cache" + std::string(n) + "\" recordCount")});
+        entries.push_back(
+            {std::string("xl/pivotCache/_rels/pivotCacheDefinition") + n + ".xml.rels",
+             relsOf("pivotCacheRecords", std::string("pivotCacheRecords") + n + ".xml")});
         entries.push_back({std::string("xl/pivotCache/pivotCacheRecords") + n + ".xml", records});
     }
     return MakeZip(entries);
@@ -925,8 +927,8 @@ std::vector<std::string> CacheEntries(const std::string& package) {
 // The definition part the pivot table part names.
 std::string TableCache(const std::string& package, const std::string& table) {
     const size_t slash = table.rfind('/');
-    const std::map<std::string, std::string> targets = Targets(Entry(
-        package, table.substr(0, slash) + "/_rels/" + table.substr(slash + 1) + ".rels"));
+    const std::map<std::string, std::string> targets = Targets(
+        Entry(package, table.substr(0, slash) + "/_rels/" + table.substr(slash + 1) + ".rels"));
     return targets.size() == 1 ? targets.begin()->second : "?";
 }
 
@@ -981,8 +983,9 @@ TEST(ReadXLSXKept, APivotCacheThatNoPivotTableUsesIsLeftOutWithItsParts) {
     EXPECT_EQ(TableCache(fewer, tables[0]), "../pivotCache/pivotCacheDefinition1.xml");
 
     TAVRO_SKIP_WITHOUT(outside_tools::python);
-    for (const auto& [file, table] : {std::pair<std::string, std::string>{both, "xl/pivotTables/pivotTable1.xml"},
-                                      {one, tables[0]}}) {
+    for (const auto& [file, table] :
+         {std::pair<std::string, std::string>{both, "xl/pivotTables/pivotTable1.xml"},
+          {one, tables[0]}}) {
         const ProgramResult references = run_program(
             {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
              file, "xl/workbook.xml", "xl/worksheets/sheet1.xml", table});
@@ -1036,14 +1039,16 @@ TEST(ReadXLSXKept, ARelationshipOutsideThePackageIsDroppedAndToldOf) {
     std::vector<std::string> warnings;
     for (const TXLSErrorListItem& item : book.Errors().ErrorList())
         warnings.push_back(Utf8(item.Text));
+    // In the order of the part tree: a part's relationships after those of
+    // the part before it, with what that part names.
     EXPECT_EQ(warnings,
               (std::vector<std::string>{
-                  "W3012: Invalid value in the relationships of the package: \"rId7\" names "
-                  "\"../outside.xml\", outside the package; the part is dropped",
                   "W3012: Invalid value in the relationships of \"xl/workbook.xml\": \"rId9\" "
                   "names \"../../../up.xml\", outside the package; the part is dropped",
                   "W3012: Invalid value in the relationships of \"xl/workbook.xml\": \"rId10\" "
-                  "names \"/../abs.xml\", outside the package; the part is dropped"}));
+                  "names \"/../abs.xml\", outside the package; the part is dropped",
+                  "W3012: Invalid value in the relationships of the package: \"rId7\" names "
+                  "\"../outside.xml\", outside the package; the part is dropped"}));
     TMemoryStream out;
     book.SaveToStream(out);
     std::string names;

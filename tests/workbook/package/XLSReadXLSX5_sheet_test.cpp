@@ -1,11 +1,14 @@
 // A worksheet part read leniently and written back as read: the error values
 // of newer programs (cached results and constants), outline levels past the
 // seven a sheet shows, widths past 255 characters, a row whose height is
-// the sheet's default, the used range a file states. Each sheet loads with a
+// the sheet's default, the used range (a save writes the range the cells
+// take). Each sheet loads with a
 // warning where the model can not show a value, saves element for element
 // as read, and openpyxl and LibreOffice read the same values before and
 // after.
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
@@ -56,8 +59,11 @@ TEST(ReadXLSXSheet, ErrorValuesOfNewerProgramsAreKeptAsRead) {
         row1 += "<c r=\"" + col + "1\" t=\"e\"><v>" + errors[i] + "</v></c>";
         row2 += "<c r=\"" + col + "2\" t=\"e\"><f>" + col + "1</f><v>" + errors[i] + "</v></c>";
     }
-    const std::string original = Package(
-        {{"Data", Sheet(row1 + "</row>" + row2 + "<c r=\"H2\" t=\"e\"><v>#what?</v></c></row>")}});
+    const auto package = [&](const std::string& h2) {
+        return Package({{"Data", Sheet(row1 + "</row>" + row2 + "<c r=\"H2\" t=\"e\"><v>" + h2 +
+                                       "</v></c></row>")}});
+    };
+    const std::string original = package("#what?");
     DARAViroZuzudER5 book;
     book.Errors().SetSaveToList(true);
     ASSERT_EQ(LoadPackage(book, original), "");
@@ -93,7 +99,8 @@ TEST(ReadXLSXSheet, ErrorValuesOfNewerProgramsAreKeptAsRead) {
               "xl/worksheets/sheet1.xml: /sheetData[0]/row[1]/c[7]/v[0]: text '#what?' written "
               "as '#N/A'\n");
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
-    ExpectSeenAlike(original, saved);
+    // The others read the saved copy as the original with #N/A in H2.
+    ExpectSeenAlike(package("#N/A"), saved);
 }
 
 // Values other programs open are read as they are: outline levels past
@@ -142,8 +149,14 @@ TEST(ReadXLSXSheet, LayoutValuesPastWhatASheetShowsAreReadAsTheyAre) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::string sheet = "<worksheet xmlns=\"" + kMain + "\"><dimension ref=\"A1:A3\"/>" +
-                                  c.before + "<sheetData>" + c.rows + "</sheetData></worksheet>";
+        // The used range as the cells take it, which a save writes.
+        std::string last = "1";
+        const std::regex cell("<c r=\"A([0-9]+)\"");
+        for (std::sregex_iterator it(c.rows.begin(), c.rows.end(), cell), end; it != end; ++it)
+            last = (*it)[1].str();
+        const std::string sheet = "<worksheet xmlns=\"" + kMain + "\"><dimension ref=\"A1" +
+                                  (last == "1" ? "" : ":A" + last) + "\"/>" + c.before +
+                                  "<sheetData>" + c.rows + "</sheetData></worksheet>";
         const std::string original = Package({{"Data", sheet}});
         DARAViroZuzudER5 book;
         book.Errors().SetSaveToList(true);

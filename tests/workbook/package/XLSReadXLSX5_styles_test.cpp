@@ -73,7 +73,7 @@ const std::string kBag =
 
 std::string CheckBoxPackage() {
     const std::string sheet =
-        Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Done</t></is></c></row>"
+        Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
               "<row r=\"2\"><c r=\"B2\" s=\"1\" t=\"b\"><v>1</v></c></row>"
               "<row r=\"3\"><c r=\"B3\" s=\"1\" t=\"b\"><v>0</v></c></row>"
               "<row r=\"4\"><c r=\"B4\" s=\"1\" t=\"b\"><v>0</v></c></row>"
@@ -81,7 +81,7 @@ std::string CheckBoxPackage() {
               "<conditionalFormatting sqref=\"B2:B5\"><cfRule type=\"cellIs\" dxfId=\"0\" "
               "priority=\"1\" operator=\"equal\"><formula>TRUE</formula></cfRule>"
               "</conditionalFormatting>");
-    std::string package = Package({{"Tasks", sheet}}, kCheckBoxStyles);
+    std::string package = Package({{"Tasks", sheet}}, kCheckBoxStyles, Sst("<si><t>Done</t></si>"));
     Entries entries = ReadZip(package);
     for (auto& [name, data] : entries) {
         if (name == "xl/_rels/workbook.xml.rels")
@@ -91,7 +91,9 @@ std::string CheckBoxPackage() {
         if (name == "[Content_Types].xml")
             data.insert(data.rfind("</Types>"),
                         "<Override PartName=\"/xl/featurePropertyBag/featurePropertyBag.xml\" "
-                        "ContentType=\"application/vnd.ms-excel.featurepropertybag+xml\"/>");
+                        "ContentType=\"application/vnd.ms-excel.featurepropertybag+xml\"/>"
+                        "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                        "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
     }
     entries.push_back({"xl/featurePropertyBag/featurePropertyBag.xml", kBag});
     return MakeZip(entries);
@@ -132,7 +134,7 @@ TEST(ReadXLSXStyles, CellCheckBoxesComeBackWithTheirFeaturePropertyBag) {
     const TSeenElsewhere before = SeenElsewhere(original), after = SeenElsewhere(saved);
     EXPECT_EQ(after.openpyxl, before.openpyxl);
     EXPECT_EQ(after.libreoffice, before.libreoffice);
-    EXPECT_EQ(after.openpyxl, "Done,\n,True\n,False\n,False\n,True\n");
+    EXPECT_EQ(after.openpyxl, "Done,\n,1\n,0\n,0\n,1\n"); // truth values print as numbers
 }
 
 // A check box cell made bold keeps its check box (its new format takes the

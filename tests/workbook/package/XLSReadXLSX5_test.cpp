@@ -144,11 +144,11 @@ std::vector<std::string> DumpRows(DARAViroZuzudER5& book, int32_t sheet = 0) {
             if (cells.IterCellType() >= xctFloatFormula) {
                 cells.RetriveFormula(*cells.IterCell());
                 TXLSFormulaHelper& h = cells.FormulaHelper();
-                line += " kind " + std::to_string(int(h.FFormulaType)) + " " +
-                        (h.IsCompiled()
-                             ? Utf8(formulas.DecodeFormula(&cells, sheet, h.Ptgs(), h.FPtgsSize,
-                                                           true))
-                             : Utf8(h.FFormula));
+                line +=
+                    " kind " + std::to_string(int(h.FFormulaType)) + " " +
+                    (h.IsCompiled()
+                         ? Utf8(formulas.DecodeFormula(&cells, sheet, h.Ptgs(), h.FPtgsSize, true))
+                         : Utf8(h.FFormula));
                 // What else the formula record keeps.
                 if (!h.HasResult()) line += " no result";
                 if (h.FHasApply) line += " target " + Utf8(h.GetStrTargetRef());
@@ -229,7 +229,8 @@ TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
 // encoded, as the package format asks; the workbook loads with its values
 // (openpyxl and LibreOffice open such files) and is saved.
 TEST(ReadXLSX, ASheetNamedWithPercentEncodedCharactersLoads) {
-    Entries entries = ReadZip(Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")}}));
+    Entries entries =
+        ReadZip(Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")}}));
     for (auto& [name, data] : entries) {
         if (name == "xl/worksheets/sheet1.xml") name = "xl/worksheets/my sheet.xml";
         if (name == "xl/_rels/workbook.xml.rels")
@@ -290,7 +291,9 @@ TEST(ReadXLSX, RowsAndColumnsKeepHeightsLevelsWidthsAndMerges) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(uint16_t(row->Height), 300);
     EXPECT_EQ(int(row->OutlineLevel), 2);
-    EXPECT_EQ(int(row->Options), (1 << xroHidden) | (1 << xroCustomHeight));
+    // Read with a height, which goes back as read.
+    EXPECT_EQ(int(row->Options),
+              (1 << xroHidden) | (1 << xroCustomHeight) | (1 << xroHeightStated));
     TXLSMMURowHeader* five = ws.Cells->FindRow(4);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(uint16_t(five->Height), 250); // 250.5 twips to the even neighbour
@@ -357,11 +360,10 @@ TEST(ReadXLSX, FormulasKeepTheirTextSharedOnesMoveArraysHaveMembers) {
 TEST(ReadXLSX, SharedFormulasKeepEveryLayoutBlank) {
     const char* masters[] = {"MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D1 / $C1 ) ))*1.1",
                              "( A1 + C1 )*2", "SUM(A1 ,C1 )"};
-    const char* moved[][2] = {
-        {"MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D2 / $C2 ) ))*1.1",
-         "MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D3 / $C3 ) ))*1.1"},
-        {"( A2 + C2 )*2", "( A3 + C3 )*2"},
-        {"SUM(A2 ,C2 )", "SUM(A3 ,C3 )"}};
+    const char* moved[][2] = {{"MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D2 / $C2 ) ))*1.1",
+                               "MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D3 / $C3 ) ))*1.1"},
+                              {"( A2 + C2 )*2", "( A3 + C3 )*2"},
+                              {"SUM(A2 ,C2 )", "SUM(A3 ,C3 )"}};
     const char* columns = "BEF";
     std::string rows;
     for (int r = 1; r <= 3; ++r) {
@@ -369,15 +371,18 @@ TEST(ReadXLSX, SharedFormulasKeepEveryLayoutBlank) {
         rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>";
         for (int k = 0; k < 3; ++k) {
             const std::string ref = std::string(1, columns[k]) + n;
-            if (ref[0] == 'E') rows += "<c r=\"C" + n + "\"><v>" + std::to_string(r + 2) + "</v></c>"
-                                       "<c r=\"D" + n + "\"><v>" + std::to_string(r * 3) + "</v></c>";
+            if (ref[0] == 'E')
+                rows += "<c r=\"C" + n + "\"><v>" + std::to_string(r + 2) +
+                        "</v></c>"
+                        "<c r=\"D" +
+                        n + "\"><v>" + std::to_string(r * 3) + "</v></c>";
             rows += "<c r=\"" + ref + "\"><f t=\"shared\" si=\"" + std::to_string(k) + "\"";
             if (r == 1)
                 rows += " ref=\"" + ref + ":" + std::string(1, columns[k]) + "3\">" + masters[k] +
                         "</f>";
             else
                 rows += "/>";
-            rows += "<v>0</v></c>";
+            rows += "</c>"; // no cached value: every reader calculates it
         }
         rows += "</row>";
     }
@@ -390,6 +395,8 @@ TEST(ReadXLSX, SharedFormulasKeepEveryLayoutBlank) {
     std::string sheet;
     for (auto& [name, data] : ReadZip(saved))
         if (name == "xl/worksheets/sheet1.xml") sheet = data;
+    // Without the line ends between the elements.
+    sheet.erase(std::remove(sheet.begin(), sheet.end(), '\r'), sheet.end());
     std::vector<std::string> expected;
     for (int k = 0; k < 3; ++k) {
         expected.push_back(std::string(1, columns[k]) + "1 " + masters[k]);
@@ -408,12 +415,13 @@ TEST(ReadXLSX, SharedFormulasKeepEveryLayoutBlank) {
     TempDir dir;
     const std::string originalFile = write_file(dir.path() / "original.xlsx", original).string();
     const std::string savedFile = write_file(dir.path() / "saved.xlsx", saved).string();
-    const auto script = write_file(dir.path() / "formulas.py",
-                                   "import sys, openpyxl\n"
-                                   "ws = openpyxl.load_workbook(sys.argv[1])['S']\n"
-                                   "for row in ws.iter_rows():\n"
-                                   "    for c in row:\n"
-                                   "        if c.data_type == 'f': print(c.coordinate, c.value[1:])\n");
+    const auto script =
+        write_file(dir.path() / "formulas.py",
+                   "import sys, openpyxl\n"
+                   "ws = openpyxl.load_workbook(sys.argv[1])['S']\n"
+                   "for row in ws.iter_rows():\n"
+                   "    for c in row:\n"
+                   "        if c.data_type == 'f': print(c.coordinate, c.value[1:])\n");
     const ProgramResult seen = run_program({kPython, script.string(), savedFile});
     ASSERT_EQ(seen.status, 0) << seen.err;
     std::vector<std::string> theirs;
@@ -503,7 +511,7 @@ TEST(ReadXLSX, SheetDataReadFromTheBytesEqualsTheElementTree) {
     EXPECT_EQ(values.at("S!G4"), "n 5");
     EXPECT_EQ(values.at("S!A10"), "n 10");
     for (const char* line : {"C6 type 6 style 0 kind 0 A6+1", "D5 type 6 style 0 kind 3  of D4",
-                             "G1 type 1 style 2", "row 0 2 1 0 405", "row 1 61 0 3 65535"})
+                             "G1 type 1 style 2", "row 0 66 1 0 405", "row 1 61 0 3 65535"})
         EXPECT_NE(std::find(read.begin(), read.end(), line), read.end()) << line;
 }
 
@@ -679,7 +687,7 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
                     "<row r=\"31\"  outlineLevel=\"1\" ht=\"15\"><c><v>5</v></c></row>"
                     "<row r=\"32\" outlineLevel=\"1\" ht=\"15\"><c><v>6</v></c></row>";
          }(),
-         "row 26 0 0 1 3100"},
+         "row 26 64 0 1 3100"},
         {"formulas of every kind",
          "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"b\"><f aca=\"false\">TRUE()</f><v>1</v></c>"
          "<c r=\"B1\" t=\"n\"><f aca=\"TRUE\" ca=\"1\" bx=\"t\">A1*2</f><v>2</v></c>"
@@ -1035,8 +1043,7 @@ TEST(ReadXLSX, OneBadValueIsReadAndToldOfWithItsPlace) {
         "<c r=\"E1\" t=\"e\"><f>H1*2</f><v>#CALC!</v></c><c r=\"F1\" t=\"e\"><v>#BLAH!</v></c>"
         "<c r=\"G1\" t=\"e\"><f>H1+1</f><v>#FIELD!</v></c><c r=\"H1\"><v>5</v></c>"
         "<c r=\"I1\" t=\"e\"><f>H1-1</f><v>#WHAT</v></c></row>");
-    const std::string bytes =
-        Package({{"Data", sheet}}, "", Sst("<si><t>only</t></si>"));
+    const std::string bytes = Package({{"Data", sheet}}, "", Sst("<si><t>only</t></si>"));
     DARAViroZuzudER5 book;
     book.Errors().SetSaveToList(true);
     ASSERT_EQ(LoadBytes(book, bytes), "");
@@ -1137,8 +1144,10 @@ TEST(ReadXLSX, DefinedNamesOfASheetStartingWithADigitAndTheirPlaceInErrors) {
     std::string workbook;
     for (auto& [name, data] : ReadZip(saved.AsString()))
         if (name == "xl/workbook.xml") workbook = data;
-    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$1:$5</definedName>"), std::string::npos) << workbook;
-    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$B$2</definedName>"), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$1:$5</definedName>"), std::string::npos)
+        << workbook;
+    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$B$2</definedName>"), std::string::npos)
+        << workbook;
 }
 
 // ---- names by namespace
@@ -1453,9 +1462,10 @@ TEST(ReadXLSX, TheStyleSheetFillsTheDefaultsInPlaceAndThePaletteFromItsColours) 
         "</indexedColors><mruColors><color rgb=\"FF123456\"/></mruColors></colors></styleSheet>";
     const std::string sst = Sst("<si><t>same</t></si><si><t>same</t></si>"
                                 "<si><r><rPr><b val=\"0\"/><outline/></rPr><t>run</t></r></si>");
-    const std::string sheet = Sheet("<row r=\"1\"><c r=\"A1\" s=\"3\"/><c r=\"B1\"/>"
-                                    "<c r=\"C1\" t=\"s\"><v>0</v></c><c r=\"D1\" t=\"s\"><v>1</v></c>"
-                                    "</row>");
+    const std::string sheet =
+        Sheet("<row r=\"1\"><c r=\"A1\" s=\"3\"/><c r=\"B1\"/>"
+              "<c r=\"C1\" t=\"s\"><v>0</v></c><c r=\"D1\" t=\"s\"><v>1</v></c>"
+              "</row>");
     DARAViroZuzudER5 book;
     ASSERT_EQ(LoadBytes(book, Package({{"S", sheet}}, styles, sst)), "");
     TXc12Manager& m = *book.GetManager();
@@ -1487,7 +1497,8 @@ TEST(ReadXLSX, TheStyleSheetFillsTheDefaultsInPlaceAndThePaletteFromItsColours) 
     EXPECT_EQ(s.FInxColors->GetItems(69)->GetRGB(), argbOf(69));
     for (int i = 0; i < XC12_PALETTE_SIZE; ++i) {
         const uint32_t argb = argbOf(i);
-        const uint32_t colorref = ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
+        const uint32_t colorref =
+            ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
         EXPECT_EQ(s.Colors().IndexColor(i), colorref) << i;
     }
     ASSERT_EQ(s.FMruColors->Count(), 1);
@@ -1576,7 +1587,10 @@ TEST(ReadXLSX, SharedFormulasFindTheirMasterByIndexWithinTheirOwnSheet) {
         int32_t sheet, col, row;
         const char* formula;
     } cases[] = {
-        {0, 1, 1, "A2*2"}, {0, 2, 1, "A2+10"}, {1, 1, 0, "A1-1"}, {1, 1, 1, "A2-1"},
+        {0, 1, 1, "A2*2"},
+        {0, 2, 1, "A2+10"},
+        {1, 1, 0, "A1-1"},
+        {1, 1, 1, "A2-1"},
         // The first sheet's index 2 does not reach the second sheet.
         {1, 2, 1, "<value>"},
     };
@@ -1633,8 +1647,8 @@ TEST(ReadXLSX, AColourElementIsReadByItsFirstSetting) {
 // attribute) is told of as warning 2001, unless XML warnings are ignored
 // (the default), and the load goes on.
 TEST(ReadXLSX, UnknownMarkupIsAWarningAndTheLoadGoesOn) {
-    const std::string sheet = Sheet("<row r=\"1\"><c r=\"A1\"><v>4</v></c></row>",
-                                    "<madeUpElement a=\"1\"/>");
+    const std::string sheet =
+        Sheet("<row r=\"1\"><c r=\"A1\"><v>4</v></c></row>", "<madeUpElement a=\"1\"/>");
     const std::string bytes =
         Package({{"S", sheet}}, "", "", "<calcPr calcId=\"191029\" madeUpAttribute=\"x\"/>");
     for (bool ignored : {false, true}) {
