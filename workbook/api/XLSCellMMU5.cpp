@@ -121,6 +121,7 @@ void TXLSCellMMU::Clear() {
         FBlockManager->FreeBlockMemory(block);
     FBlocks.clear();
     FBlockManager->SetBlock(nullptr);
+    FBlockManager->Changed(); // no cell found before stays
     ClearCellArea(FDimension);
     FIterate = TXLSCellMMUIterate{};
     ExtendBlocks(0);
@@ -826,7 +827,7 @@ TXc12CellError TXLSCellMMU::AsFloat(int32_t col, int32_t row, double& value, boo
     TXLSCellItem cell;
     value = 0;
     empty = true;
-    if (!FindCell(col, row, cell)) return errUnknown;
+    if (!FindNoted(col, row, cell)) return errUnknown;
     switch (CellType(cell)) {
     case xctFloat:
     case xctFloatFormula:
@@ -848,7 +849,7 @@ bool TXLSCellMMU::AsString(int32_t col, int32_t row, UnicodeString& text,
                            const UnicodeString& strTrue, const UnicodeString& strFalse) {
     TXLSCellItem cell;
     text.clear();
-    if (!FindCell(col, row, cell)) return false;
+    if (!FindNoted(col, row, cell)) return false;
     const uint8_t* v = GetValue(cell);
     switch (CellType(cell)) {
     case xctBlank:

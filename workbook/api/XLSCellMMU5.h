@@ -255,6 +255,18 @@ public:
         return cell.Data != nullptr;
     }
     TXLSCellItem FindCell(int32_t col, int32_t row);
+    // FindCell that keeps the cell it found, so that the next FindNoted of
+    // the same position (a getter asking a cell's type, then its value)
+    // takes it from the note while the change count stays at what it was.
+    bool FindNoted(int32_t col, int32_t row, TXLSCellItem& cell) {
+        if (col == FFound.Col && row == FFound.Row && FFound.Changes == Changes()) {
+            cell = FFound.Cell;
+            return true;
+        }
+        if (!FindCell(col, row, cell)) return false;
+        FFound = {Changes(), col, row, cell};
+        return true;
+    }
     // FindCell of the cell the last store behind its row (StoreBehindRow: the
     // value setters' road) put at (col, row), or of the cell behind the last
     // one whose first format grew its item in its row (PrefixStyle), from
@@ -351,7 +363,9 @@ public:
     // The current formula loaded into the formula helper (its position set).
     void IterGetFormula();
     // The current formula's tokens (see GetFormulaPtgs).
-    int32_t IterGetFormulaPtgs(const uint8_t*& ptgs) const { return GetFormulaPtgs(FIterate.Cell, ptgs); }
+    int32_t IterGetFormulaPtgs(const uint8_t*& ptgs) const {
+        return GetFormulaPtgs(FIterate.Cell, ptgs);
+    }
 
     // Dimension.
     int32_t GetLastRow() const;
@@ -662,6 +676,8 @@ private:
         int32_t Row = -1;
         TXLSCellItem Cell;
     } FStored;
+    // The cell FindNoted found last.
+    TStored FFound;
     TXLSMMURowHeader FDefaultRowHdr;
     TXLSMMUSettings FSettings;
     std::vector<TXLSMMUBlock> FBlocks;

@@ -298,7 +298,10 @@ uint8_t* TXLSMMUVectorIterator::FindFrom(const uint8_t* vector, int32_t& item, i
     if (!vector) return nullptr;
     int32_t count = XLSReadU16(vector);
     if (item < 0 || item >= count) return nullptr;
-    if (FEQIndex < 0 || item < FEQIndex || item >= FEQIndex + FSlotCount) {
+    if (FEQIndex >= 0 && FSlotCount > 0 && item == FEQIndex + FSlotCount) {
+        // The first item of the run behind (a row read cell by cell): one
+        // step, without the look at the vector's last run.
+    } else if (FEQIndex < 0 || item < FEQIndex || item >= FEQIndex + FSlotCount) {
         // The vector's head names its last run: an item there (the one
         // stored last, when a row is filled in order) is found at once.
         const int32_t last = XLSReadI32(vector + 2);

@@ -312,7 +312,7 @@ double XLSTextToFloat(UnicodeStringView text) {
 double TXLSWorksheet::GetAsFloat(int32_t col, int32_t row) {
     TXLSCellMMU& cells = *Cells();
     TXLSCellItem cell;
-    if (!cells.FindCell(col, row, cell)) return 0;
+    if (!cells.FindNoted(col, row, cell)) return 0;
     switch (TXLSCellMMU::CellType(cell)) {
     case xctString:
         return XLSTextToFloat(cells.GetString(cell));
@@ -329,7 +329,7 @@ double TXLSWorksheet::GetAsFloat(int32_t col, int32_t row) {
 
 TXLSCellType TXLSWorksheet::GetCellType(int32_t col, int32_t row) {
     TXLSCellItem cell;
-    if (!Cells()->FindCell(col, row, cell)) return xctNone;
+    if (!Cells()->FindNoted(col, row, cell)) return xctNone;
     return TXLSCellMMU::CellType(cell);
 }
 

@@ -71,7 +71,7 @@ bool FormatShowsDateTime(const UnicodeString& code) {
 
 bool TXLSWorksheet::GetAsBoolean(int32_t col, int32_t row) {
     TXLSCellItem cell;
-    if (!Cells()->FindCell(col, row, cell)) WrongType();
+    if (!Cells()->FindNoted(col, row, cell)) WrongType();
     switch (TXLSCellMMU::CellType(cell)) {
     case xctBoolean:
         return TXLSCellMMU::GetBoolean(cell);
@@ -90,7 +90,7 @@ bool TXLSWorksheet::GetAsBoolean(int32_t col, int32_t row) {
 
 TXc12CellError TXLSWorksheet::GetAsError(int32_t col, int32_t row) {
     TXLSCellItem cell;
-    if (!Cells()->FindCell(col, row, cell)) WrongType();
+    if (!Cells()->FindNoted(col, row, cell)) WrongType();
     switch (TXLSCellMMU::CellType(cell)) {
     case xctError:
         return TXLSCellMMU::GetError(cell);
