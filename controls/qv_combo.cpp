@@ -80,7 +80,10 @@ void QV_combo::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
         canvas.Font.Color = TColor(readable_text_color(back));
     TRect r = rect;
     r.Left += 3;
-    DrawText(&canvas, Item(index), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    // Through the canvas's handle, so that the font and its colour are the
+    // device context's when the text is drawn.
+    DrawText(canvas.Handle(), Item(index), r,
+             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 void QV_combo::DoEnter() {

@@ -127,6 +127,12 @@ THint::THint(TComponent* owner) : THintWindow(owner) {
     SetBorder(false);
 }
 
+void THint::WndProc(TMessage& message) {
+    THintWindow::WndProc(message);
+    if (message.Msg == CM_MOUSELEAVE && Active())
+        if (auto* plan = dynamic_cast<TPlan*>(Owner())) plan->ReleaseHint();
+}
+
 void THint::Paint() {
     TCanvas* c = Canvas();
     TRect r{0, 0, Width(), Height()};

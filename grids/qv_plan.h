@@ -321,11 +321,14 @@ public:
 };
 
 // The hint window for cell texts that do not fit: white, a frame drawn by
-// the pen, the text centred on one line.
+// the pen, the text centred on one line. It lies over the hinted cell, so
+// the window system may hand it the mouse: a mouse that leaves it has left
+// the cell, and the plan that owns it hides it.
 class THint : public THintWindow {
 public:
     explicit THint(TComponent* owner);
     void Paint() override;
+    void WndProc(TMessage& message) override;
 };
 
 // Selects a rectangular clip region for its lifetime.

@@ -280,6 +280,13 @@ TEST_F(ModalKeysTest, AMessageBoxTakesTheKeys) {
         "message box", [this] { typeInWindow(Qt::Key_E, Qt::ControlModifier); },
         [](const TModalWindow& w) {
             ASSERT_EQ(w.form, nullptr);
+            // The keys are typed once the box is up with the focus, as a
+            // person sees it: the window system's word that it is active may
+            // come after its first turn of the event loop.
+            EXPECT_TRUE(QTest::qWaitFor([&w] {
+                const QWidget* focus = QApplication::focusWidget();
+                return focus && focus->window() == w.window;
+            }));
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             ASSERT_EQ(QApplication::focusWidget()->window(), w.window);
             typeWindowKeys(w, QApplication::focusWidget());

@@ -33,7 +33,28 @@ bool BlockedByModal(QWidget* window) {
 
 // Whether the widget (or a parent within its window) takes the key as its
 // own: Qt's shortcut override, which an edit accepts for its editing keys.
+// Ctrl with another key is a command of the window first (Ctrl+Shift+Right
+// goes to the next page, Ctrl+E saves, also from an edit, whose word moves
+// and whose keyboard scheme's line keys, Ctrl+E to the end on X11, would
+// take them): the edit has it only when no action of its window holds it.
+// What changes or copies the text stays the control's: the clipboard's
+// keys, undo and redo, select all, the word deletions.
 bool TakenByControl(QWidget* widget, const QKeyEvent& key) {
+    if ((key.modifiers() & Qt::ControlModifier) && !(key.modifiers() & Qt::AltModifier))
+        switch (key.key()) {
+        case Qt::Key_A:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Z:
+        case Qt::Key_Y:
+        case Qt::Key_Insert:
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            break;
+        default:
+            return false;
+        }
     QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(),
                        key.isAutoRepeat(), ushort(key.count()));
     override.ignore();

@@ -7,8 +7,10 @@
 //
 // - Shortcuts: a key pressed in a window goes to its focused control when
 //   the control takes it as its own (Qt's shortcut override: an edit's
-//   editing keys), else to the actions of the window's form (forms.h); a
-//   window under a modal window takes no key.
+//   editing keys), else to the actions of the window's form (forms.h); Ctrl
+//   with a key other than the clipboard's, undo, select all and the word
+//   deletions goes to the form's actions first. A window under a modal
+//   window takes no key.
 // - Idle: when the event loop has handled everything and is about to wait,
 //   every showing form runs the OnUpdate of its actions, then OnIdle runs.
 // - Exceptions that reach an entry from Qt (the guard, messages/messages.h)

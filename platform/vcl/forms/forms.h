@@ -37,7 +37,8 @@
 // shortcut ambiguous and fires neither). Their OnUpdate runs when the
 // application is idle (application.h). A key typed in a window reaches the
 // actions of that window's form only, after its focused control has kept
-// the keys it takes as its own (an edit's Delete): the keys typed in a modal
+// the keys it takes as its own (an edit's Delete; of the Ctrl keys only
+// those that change or copy its text): the keys typed in a modal
 // dialog never reach the window that opened it, and a window under a modal
 // window takes none.
 //

@@ -233,6 +233,52 @@ TEST(Forms, KeysTypedInAModalDialogAreTheDialogsOwn) {
     EXPECT_EQ(fired, (std::vector<std::string>{"owner Ctrl+L"}));
 }
 
+// In its own window an edit keeps the keys that change or copy its text,
+// while Ctrl with any other key is the window's command first (the report
+// window's Ctrl+Shift+Right goes to the next page from its name box); a Ctrl
+// key that no action holds still moves the edit's caret.
+TEST(Forms, AnEditKeepsItsTextKeysAndLeavesTheWindowItsCommands) {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 300, 120);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    std::vector<std::string> fired;
+    auto* list = new TActionList(&form);
+    for (const char* key : {"Del", "Ctrl+A", "Ctrl+Shift+Right", "Ctrl+E"}) {
+        auto* a = new TAction(list);
+        a->ShortCut = TextToShortCut(FromQString(QString::fromLatin1(key)));
+        a->OnExecute = [&fired, key](TAction*) { fired.push_back(key); };
+    }
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    edit->SetFocus();
+    QTest::keyClicks(edit->Widget(), "Doors by storey");
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* action; // fired, or null: the edit's
+        int selStart, selLength;
+    };
+    const Case cases[] = {
+        {Qt::Key_Home, Qt::NoModifier, nullptr, 0, 0},
+        {Qt::Key_Delete, Qt::NoModifier, nullptr, 0, 0},     // "oors by storey"
+        {Qt::Key_Right, Qt::ControlModifier, nullptr, 5, 0}, // no action: the next word
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Right", 5, 0},
+        {Qt::Key_E, Qt::ControlModifier, "Ctrl+E", 5, 0},
+        {Qt::Key_A, Qt::ControlModifier, nullptr, 0, 14}, // select all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        fired.clear();
+        QTest::keyClick(edit->Widget(), c.key, c.modifiers);
+        EXPECT_EQ(fired,
+                  c.action ? std::vector<std::string>{c.action} : std::vector<std::string>{});
+        EXPECT_EQ(edit->SelStart(), c.selStart);
+        EXPECT_EQ(edit->SelLength(), c.selLength);
+    }
+    EXPECT_EQ(edit->Text(), u"oors by storey");
+}
+
 // A click on a control that takes no focus (a speed button on a panel)
 // leaves the focus where it is: the keys typed before and after the click
 // reach the same edit, not the panel the button sits on.
