@@ -127,9 +127,8 @@ QPen MakePen(uint32_t style, int32_t width, uint32_t colour, bool geometric) {
     QPen pen(FromColorRef(colour));
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
-    const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                   Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen,
-                                   Qt::SolidLine};
+    const Qt::PenStyle styles[] = {Qt::SolidLine,      Qt::DashLine, Qt::DotLine,  Qt::DashDotLine,
+                                   Qt::DashDotDotLine, Qt::NoPen,    Qt::SolidLine};
     pen.setStyle(kind < std::size(styles) ? styles[kind] : Qt::SolidLine);
     if (!geometric || width <= 0) {
         pen.setCosmetic(true);
@@ -143,11 +142,10 @@ QPen MakePen(uint32_t style, int32_t width, uint32_t colour, bool geometric) {
 QBrush MakeBrush(uint32_t style, uint32_t colour, uint32_t hatch) {
     if (style == 1) return QBrush(Qt::NoBrush); // BS_NULL
     if (style == 2) {                           // BS_HATCHED
-        const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
-                                          Qt::FDiagPattern, Qt::BDiagPattern,
-                                          Qt::CrossPattern, Qt::DiagCrossPattern};
-        return QBrush(FromColorRef(colour), hatch < std::size(hatches) ? hatches[hatch]
-                                                                       : Qt::SolidPattern);
+        const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                          Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+        return QBrush(FromColorRef(colour),
+                      hatch < std::size(hatches) ? hatches[hatch] : Qt::SolidPattern);
     }
     return QBrush(FromColorRef(colour));
 }
@@ -217,32 +215,40 @@ public:
         frameY_ = std::min(top, bottom) * devicePerY_;
         scaleX_ = width / (std::fabs(double(right) - left) * devicePerX_);
         scaleY_ = height / (std::fabs(double(bottom) - top) * devicePerY_);
-        objects_.resize(uint16_t(header.U32(56) & 0xFFFF));
-        // Records that do not hold together are refused before the pixels
-        // are made.
-        for (size_t offset = header.Size(); offset < size_;) {
-            const Record record = Next(offset);
-            offset += record.Size();
-            if (record.U32(0) == EMR_EOF) break;
-        }
+        const size_t objects = uint16_t(header.U32(56) & 0xFFFF);
+        area_ = QRectF(0, 0, width, height);
+        // The records are first played without a picture: what does not hold
+        // together, and what would draw past the bound, is refused before
+        // the pixels are made.
+        objects_.resize(objects);
+        PlayRecords(header.Size());
 
+        state_ = State();
+        saved_.clear();
+        objects_.assign(objects, GdiObject());
+        drawn_ = 0;
         QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        area_ = QRectF(0, 0, width, height);
         QPainter painter(&image);
         painter_ = &painter;
-        for (size_t offset = header.Size(); offset < size_;) {
-            const Record record = Next(offset);
-            offset += record.Size();
-            if (record.U32(0) == EMR_EOF) break;
-            PlayRecord(record);
-        }
+        PlayRecords(header.Size());
         painter.end();
         // Converted in place: a second frame of pixels is not needed.
         return std::move(image).convertToFormat(QImage::Format_ARGB32);
     }
 
 private:
+    // Plays the records from the offset to the end of the data or the
+    // end-of-file record.
+    void PlayRecords(size_t offset) {
+        while (offset < size_) {
+            const Record record = Next(offset);
+            offset += record.Size();
+            if (record.U32(0) == EMR_EOF) break;
+            PlayRecord(record);
+        }
+    }
+
     // The record at the offset, checked against the data.
     Record Next(size_t offset) const {
         if (size_ - offset < 8) throw EInvalidGraphic("Invalid metafile: a record is cut off");
@@ -357,10 +363,14 @@ private:
         return QPolygonF({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
     }
 
-    void Prepare() {
+    // Sets the painter up for a shape; false while the records are only
+    // counted (no picture).
+    bool Prepare() {
+        if (!painter_) return false;
         painter_->setTransform(Transform());
         painter_->setPen(state_.pen);
         painter_->setBrush(state_.brush);
+        return true;
     }
 
     static QRectF Box(const Record& r) {
@@ -423,8 +433,7 @@ private:
         }
         // A curve is no longer than the lines through its controls.
         Charge(controls, false, false);
-        Prepare();
-        painter_->strokePath(path, state_.pen);
+        if (Prepare()) painter_->strokePath(path, state_.pen);
         if (to) state_.position = path.currentPosition();
     }
 
@@ -507,14 +516,13 @@ private:
         case EMR_EXTCREATEPEN: {
             const uint32_t style = r.U32(28);
             const bool geometric = style & 0x10000;
-            QPen pen = r.U32(36) == 1 ? QPen(Qt::NoPen)
-                                      : MakePen(style, r.I32(32), r.U32(40), geometric);
+            QPen pen =
+                r.U32(36) == 1 ? QPen(Qt::NoPen) : MakePen(style, r.I32(32), r.U32(40), geometric);
             Store(r.U32(8), {GdiObject::Pen, pen, {}});
             break;
         }
         case EMR_CREATEBRUSHINDIRECT:
-            Store(r.U32(8),
-                  {GdiObject::Brush, {}, MakeBrush(r.U32(12), r.U32(16), r.U32(20))});
+            Store(r.U32(8), {GdiObject::Brush, {}, MakeBrush(r.U32(12), r.U32(16), r.U32(20))});
             break;
         case EMR_SELECTOBJECT:
             Select(r.U32(8));
@@ -528,29 +536,25 @@ private:
         case EMR_LINETO: {
             const QPointF to(r.I32(8), r.I32(12));
             Charge({state_.position, to}, false, false);
-            Prepare();
-            painter_->drawLine(state_.position, to);
+            if (Prepare()) painter_->drawLine(state_.position, to);
             state_.position = to;
             break;
         }
         case EMR_RECTANGLE:
             Charge(Corners(Box(r)), true, true);
-            Prepare();
-            painter_->drawRect(Box(r));
+            if (Prepare()) painter_->drawRect(Box(r));
             break;
         case EMR_ELLIPSE:
             // No longer round than its box.
             Charge(Corners(Box(r)), true, true);
-            Prepare();
-            painter_->drawEllipse(Box(r));
+            if (Prepare()) painter_->drawEllipse(Box(r));
             break;
         case EMR_POLYGON:
         case EMR_POLYGON16: {
             const QPolygonF points = Points(r, r.U32(0) == EMR_POLYGON16);
             if (points.size() < 2) break;
             Charge(points, true, true);
-            Prepare();
-            painter_->drawPolygon(points, state_.fill);
+            if (Prepare()) painter_->drawPolygon(points, state_.fill);
             break;
         }
         case EMR_POLYLINE:
@@ -558,8 +562,7 @@ private:
             const QPolygonF points = Points(r, r.U32(0) == EMR_POLYLINE16);
             if (points.size() < 2) break;
             Charge(points, false, false);
-            Prepare();
-            painter_->drawPolyline(points);
+            if (Prepare()) painter_->drawPolyline(points);
             break;
         }
         case EMR_POLYPOLYGON:
@@ -573,8 +576,7 @@ private:
                 path.closeSubpath();
             }
             if (path.isEmpty()) break;
-            Prepare();
-            painter_->drawPath(path);
+            if (Prepare()) painter_->drawPath(path);
             break;
         }
         case EMR_POLYPOLYLINE:
@@ -582,7 +584,7 @@ private:
             const std::vector<QPolygonF> lines = Polygons(r, r.U32(0) == EMR_POLYPOLYLINE16);
             for (const QPolygonF& line : lines)
                 if (line.size() >= 2) Charge(line, false, false);
-            Prepare();
+            if (!Prepare()) break;
             for (const QPolygonF& line : lines)
                 if (line.size() >= 2) painter_->drawPolyline(line);
             break;
@@ -592,8 +594,7 @@ private:
             if (points.isEmpty()) break;
             points.prepend(state_.position);
             Charge(points, false, false);
-            Prepare();
-            painter_->drawPolyline(points);
+            if (Prepare()) painter_->drawPolyline(points);
             state_.position = points.last();
             break;
         }
@@ -627,8 +628,7 @@ void TMetafile::SetImage(const QImage& image) {
 
 void TMetafile::LoadFromStream(std::istream& stream) {
     std::string records = ReadAll(stream);
-    QImage image =
-        Player(reinterpret_cast<const uint8_t*>(records.data()), records.size()).Play();
+    QImage image = Player(reinterpret_cast<const uint8_t*>(records.data()), records.size()).Play();
     image_ = std::move(image);
     records_ = std::move(records);
 }
