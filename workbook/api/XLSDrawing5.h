@@ -180,8 +180,9 @@ public:
     xpgParseDrawing::TCT_OneCellAnchor* FOneCellAnchor = nullptr; // owned by the document
 };
 
-// A chart: a graphic frame that shows one. The chart itself stays as it was
-// read (the engine has no chart model).
+// A chart: a graphic frame that shows one, read from the file (kept as it
+// was read) or made on an anchor (MakeChart, written as a chart part of its
+// own).
 class TXLSDrawingChart : public TXLSDrwTwoPosShape {
 public:
     using TXLSDrwTwoPosShape::TXLSDrwTwoPosShape;

@@ -1041,19 +1041,17 @@ void TXPGDocXLSXDrawing::SaveToFile(const std::string& fileName,
                                     const xpgPElement::TXpgClass& writeClass) {
     FRoot.FCurrWriteClass = &writeClass;
     TFileStream file(fileName, TFileStream::fmCreate);
-    TXpgWriteXML writer;
-    writer.SaveToStream(file);
+    FWriter.SaveToStream(file);
     FRoot.CheckAssigned();
-    FRoot.Write(writer);
+    FRoot.Write(FWriter);
     file.Commit();
 }
 
 void TXPGDocXLSXDrawing::SaveToStream(TStream& stream, bool userShapes) {
     FNS = userShapes ? u"cdr" : u"xdr";
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
+    FWriter.SaveToStream(stream);
     FRoot.CheckAssigned();
-    FRoot.Write(writer);
+    FRoot.Write(FWriter);
 }
 
 } // namespace xpgParseDrawing

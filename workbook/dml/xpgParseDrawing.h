@@ -49,6 +49,8 @@ public:
 
     T__ROOT__ FRoot;
     TXPGReader FReader;
+    // The writer every save of the document goes through.
+    TXpgWriteXML FWriter;
 };
 
 // The user shapes of a chart kept from a read package, as the model its part

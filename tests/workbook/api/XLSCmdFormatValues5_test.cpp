@@ -261,6 +261,73 @@ TEST_F(SettingsTest, SettingsRaiseTheFlagsOfTheirCommandAndReadTheStyleSheet) {
     EXPECT_TRUE(cmd.Protection().GetHidden());
 }
 
+// The fill merge takes what the colours stated: the cell's background
+// colour makes a fill without a pattern solid (a pattern stated first
+// stays), and the pattern's second colour states the pattern and the
+// foreground colour as the setting holds them.
+TEST_F(SettingsTest, TheFillMergeTakesWhatTheColoursStated) {
+    TXc12Fill current;
+    current.SetPatternType(efpGray125);
+    current.SetFgColor(RGBColorToXc12(0xFF0000));
+    current.SetBgColor(RGBColorToXc12(0x0000FF));
+    TXLSCmdFormatFill& fill = cmd.Fill();
+    const auto merged = [&] {
+        TXc12Fill result;
+        fill.Merge(current, result);
+        return result;
+    };
+
+    fill.BgColor().SetRGB(0x00FF00);
+    TXc12Fill result = merged();
+    EXPECT_EQ(result.GetPatternType(), efpSolid);
+    EXPECT_TRUE(Xc12ColorEqual(result.GetFgColor(), 0x00FF00));
+    EXPECT_TRUE(Xc12ColorEqual(result.GetBgColor(), 0x0000FF)); // not stated
+
+    fill.Clear();
+    fill.SetPatternStyle(efpDarkGrid);
+    fill.BgColor().SetRGB(0x00FF00);
+    EXPECT_EQ(merged().GetPatternType(), efpDarkGrid);
+
+    fill.Clear();
+    EXPECT_FALSE(cmd.Stated(TXLSCmdFormat::caFill));
+    fill.SetPatternStyle(efpLightGrid);
+    fill.PatColor().SetRGB(0x123456);
+    EXPECT_TRUE(cmd.Stated(TXLSCmdFormat::caFill));
+    result = merged();
+    EXPECT_EQ(result.GetPatternType(), efpLightGrid);
+    EXPECT_TRUE(Xc12ColorEqual(result.GetBgColor(), 0x123456));
+    // The foreground colour is stated as the setting holds it: the default
+    // fill's, automatic.
+    EXPECT_EQ(result.GetFgColor().ColorType, fill.FFills->DefaultFill()->GetFgColor().ColorType);
+    EXPECT_FALSE(Xc12ColorEqual(result.GetFgColor(), 0xFF0000));
+}
+
+// Every alignment attribute stated is taken, the others kept: the justified
+// last line and the reading order too.
+TEST_F(SettingsTest, TheAlignmentMergeTakesEveryStatedAttribute) {
+    TXc12CellAlignment current;
+    current.FOptions = uint8_t(1u << foWrapText);
+    current.FReadingOrder = xroLeftToRight;
+    current.FVertAlignment = cvaTop;
+    TXLSCmdFormatAlignment& a = cmd.Alignment();
+    a.SetJustifyDistributed(true);
+    a.SetTextDirection(xroRightToLeft);
+    a.SetMergeCells(true); // enters no format
+    TXc12CellAlignment result;
+    a.Merge(current, result);
+    EXPECT_EQ(result.FOptions, uint8_t((1u << foWrapText) | (1u << foJustifyLastLine)));
+    EXPECT_EQ(result.FReadingOrder, xroRightToLeft);
+    EXPECT_EQ(result.FVertAlignment, cvaTop);
+    EXPECT_TRUE(a.GetJustifyDistributed());
+    EXPECT_TRUE(a.GetMergeCells());
+    EXPECT_EQ(a.GetTextDirection(), xroRightToLeft);
+
+    a.SetJustifyDistributed(false);
+    current.FOptions = uint8_t(1u << foJustifyLastLine);
+    a.Merge(current, result);
+    EXPECT_EQ(result.FOptions, 0);
+}
+
 TEST_F(SettingsTest, ProtectionMergesByTriState) {
     const TXc12CellProtections locked = Xc12ProtectionBit(cpLocked),
                                hidden = Xc12ProtectionBit(cpHidden);

@@ -167,6 +167,13 @@ TEST_F(Sheet, GroupingRaisesLevelsAndRefusesAnEighth) {
     }
     EXPECT_EQ(ws.GetColumns()->GetItems(1)->GetOutlineLevel(), 2); // handled before
     EXPECT_EQ(ws.GetColumns()->GetItems(2)->GetOutlineLevel(), 7);
+
+    EXPECT_FALSE(ws.UngroupColumns(1, 2)); // levels 2 and 7
+    EXPECT_EQ(ws.GetColumns()->GetItems(1)->GetOutlineLevel(), 2);
+    EXPECT_FALSE(ws.UngroupColumns(4, 5)); // level 0
+    EXPECT_FALSE(ws.UngroupColumns(2, 1)); // no range
+    EXPECT_TRUE(ws.UngroupColumns(2, 2));
+    EXPECT_EQ(ws.GetColumns()->GetItems(2)->GetOutlineLevel(), 6);
 }
 
 TEST_F(Sheet, NamingCutsRefusesAndWarns) {

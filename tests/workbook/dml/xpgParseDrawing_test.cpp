@@ -122,6 +122,46 @@ TEST(DrawingPart, AnchorsOfEveryKindKeepTheirDocumentOrder) {
     EXPECT_TRUE(std::regex_search(Plain(Save(doc)), std::regex("<xdr:wsDr[^>]*/>$")));
 }
 
+// How an anchor follows its cells ("editAs", read in any letter case) and
+// the client data's flags are written back only when they differ from the
+// defaults; a value of no known kind is reported and reads as the default.
+TEST(DrawingPart, EditAsAndClientDataFlagsAreWrittenBackWhenNotTheDefault) {
+    struct Case {
+        std::string editAs, clientData;
+        std::string tag;     // the anchor's start tag as written
+        std::string written; // the client data's attributes as written
+        std::string report = {};
+    } cases[] = {
+        {"twoCell", "", "<xdr:twoCellAnchor>", ""},
+        {"TwoCell", "", "<xdr:twoCellAnchor>", ""},
+        {"oneCell", "", "<xdr:twoCellAnchor editAs=\"oneCell\">", ""},
+        {"ABSOLUTE", "", "<xdr:twoCellAnchor editAs=\"absolute\">", ""},
+        {"foo", "", "<xdr:twoCellAnchor>", "", "editAs=foo"},
+        {"oneCell", " fLocksWithSheet=\"0\" fPrintsWithSheet=\"yes\"",
+         "<xdr:twoCellAnchor editAs=\"oneCell\">", " fLocksWithSheet=\"0\""},
+        {"twoCell", " fPrintsWithSheet=\"false\" fLocksWithSheet=\"T\"", "<xdr:twoCellAnchor>",
+         " fPrintsWithSheet=\"0\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<UnicodeString> errors;
+        const std::string out =
+            RoundTrip(kHead + "<xdr:twoCellAnchor editAs=\"" + c.editAs + "\">" +
+                          Marker("from", 1, 1) + Marker("to", 2, 2) + Shape(2) + "<xdr:clientData" +
+                          c.clientData + "/></xdr:twoCellAnchor>" + kTail,
+                      &errors);
+        if (c.report.empty()) {
+            EXPECT_TRUE(errors.empty()) << c.editAs << ": " << Utf8(errors.front());
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.editAs;
+            EXPECT_NE(Utf8(errors[0]).find(c.report), std::string::npos) << Utf8(errors[0]);
+        }
+        EXPECT_NE(out.find(c.tag + "<xdr:from>"), std::string::npos) << c.editAs << "\n" << out;
+        std::smatch data;
+        ASSERT_TRUE(std::regex_search(out, data, std::regex("<xdr:clientData([^>/]*)"))) << out;
+        EXPECT_EQ(data[1].str(), c.written) << c.editAs << c.clientData;
+    }
+}
+
 // The markup requires every value of a marker, a size and a position, and
 // the client data: what is not set is written as 0 (never as the marker of
 // a value not set), and what is not there is written.
