@@ -35,9 +35,28 @@ template <class T> std::string log_value(T value) {
     }
 }
 
+// Appends the log text of a value: integers written in place, other values
+// as log_value gives them.
+template <class T> void append_log_value(std::string& text, const T& value) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                  !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+                  !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>) {
+        char digits[24];
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    } else {
+        text += log_value(value);
+    }
+}
+
 template <class... Values> std::string log_values(const Values&... values) {
     std::string text;
-    ((text += (text.empty() ? "" : ", ") + log_value(values)), ...);
+    bool first = true;
+    [[maybe_unused]] const auto append = [&](const auto& value) {
+        if (!first) text += ", ";
+        first = false;
+        append_log_value(text, value);
+    };
+    (append(values), ...);
     return text;
 }
 

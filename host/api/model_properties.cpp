@@ -34,11 +34,27 @@ uint32_t ModelAnswers::get_object_properties(viewer::PluginId, viewer::ObjectId 
                                              viewer::PropertySetData* buffer, uint32_t capacity) {
     const model::Object* object = model_->find(id);
     if (!object || object->kind == model::ObjectKind::AllObjects) return 0;
-    const std::vector<model::PropertyRow> rows = answered_rows(*model_, *object);
-    if (!buffer) return static_cast<uint32_t>(rows.size());
-    const size_t count = std::min<size_t>(rows.size(), capacity);
-    for (size_t i = 0; i < count; ++i)
-        buffer[i] = record_of(rows[i]);
+    const std::span<const model::PropertyRow> kept = model_->properties(*object);
+    if (holds_element_specific_set(kept)) {
+        const std::vector<model::PropertyRow> rows = answered_rows(*model_, *object);
+        if (!buffer) return static_cast<uint32_t>(rows.size());
+        const size_t count = std::min<size_t>(rows.size(), capacity);
+        for (size_t i = 0; i < count; ++i)
+            buffer[i] = record_of(rows[i]);
+        return static_cast<uint32_t>(count);
+    }
+    // Nothing to merge: the viewer's set, then the kept rows as they stand,
+    // written straight into the buffer.
+    model::PropertyRow own[element_specific_most];
+    const size_t own_count = element_specific_rows(*model_, *object, own);
+    const size_t total = own_count + kept.size();
+    if (!buffer) return static_cast<uint32_t>(total);
+    const size_t count = std::min<size_t>(total, capacity);
+    const size_t own_written = std::min(own_count, count);
+    for (size_t i = 0; i < own_written; ++i)
+        buffer[i] = record_of(own[i]);
+    for (size_t i = own_written; i < count; ++i)
+        buffer[i] = record_of(kept[i - own_count]);
     return static_cast<uint32_t>(count);
 }
 

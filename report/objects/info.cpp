@@ -17,6 +17,62 @@ void set_from_row(Value& value, const viewer::PropertySetData& row) {
     value.internalSetValue(int32_t(row.value_type), row.number, row.text);
 }
 
+// Properties found again by the two text pointers of their key: open
+// addressing in a table of a power of two slots, at most half of them used.
+class RowKeyTable {
+public:
+    RowKeyTable() : slots_(1024), shift_(64 - 10) {}
+
+    Property* find(const PropertyKey& key) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = slot_of(key);; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (!slot.property) return nullptr;
+            if (slot.set == key.first && slot.name == key.second) return slot.property;
+        }
+    }
+
+    // The key must not be in the table yet.
+    void add(const PropertyKey& key, Property* property) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        place(key, property);
+        ++used_;
+    }
+
+private:
+    struct Slot {
+        const char16_t* set = nullptr;
+        const char16_t* name = nullptr;
+        Property* property = nullptr;
+    };
+
+    size_t slot_of(const PropertyKey& key) const {
+        const auto a = uint64_t(reinterpret_cast<uintptr_t>(key.first));
+        const auto b = uint64_t(reinterpret_cast<uintptr_t>(key.second));
+        return size_t(((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >> shift_);
+    }
+
+    void place(const PropertyKey& key, Property* property) {
+        const size_t mask = slots_.size() - 1;
+        size_t at = slot_of(key);
+        while (slots_[at].property)
+            at = (at + 1) & mask;
+        slots_[at] = Slot{key.first, key.second, property};
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        --shift_;
+        for (const Slot& slot : old)
+            if (slot.property) place({slot.set, slot.name}, slot.property);
+    }
+
+    std::vector<Slot> slots_;
+    unsigned shift_;
+    size_t used_ = 0;
+};
+
 } // namespace
 
 void Info::setPluginId(viewer::PluginId id) {
@@ -75,38 +131,34 @@ void Info::getAllProperties(const std::vector<uint64_t>& ids, PropertyMap& prope
     // name on every object, so most rows are found again by their two
     // pointers alone, without comparing texts in the map. A key without a
     // set name equals every key of its property name and goes to the map.
-    struct PointerHash {
-        size_t operator()(const PropertyKey& key) const {
-            const auto a = reinterpret_cast<uintptr_t>(key.first);
-            const auto b = reinterpret_cast<uintptr_t>(key.second);
-            return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + (b >> 17)));
-        }
-    };
-    std::unordered_map<PropertyKey, Property*, PointerHash> found;
+    RowKeyTable found;
     property::FastIterator walk(pluginId);
     for (uint64_t id : ids) {
         walk.begin(id, 0);
-        for (const viewer::PropertySetData* row = walk.first(); row; row = walk.next()) {
-            const PropertyKey key{walk.set_name, row->name};
-            const bool named = key.first && *key.first;
-            Property* property = nullptr;
-            if (named) {
-                const auto known = found.find(key);
-                if (known != found.end()) property = known->second;
+        const char16_t* set_name = nullptr;
+        for (uint64_t i = 0; i < walk.count; ++i) {
+            const viewer::PropertySetData& row = walk.rows[i];
+            if (row.kind == viewer::PropertySetRow) {
+                set_name = row.name;
+                continue;
             }
+            if (row.kind != viewer::PropertyRow) continue;
+            const PropertyKey key{set_name, row.name};
+            const bool named = key.first && *key.first;
+            Property* property = named ? found.find(key) : nullptr;
             if (!property) {
                 const auto [entry, added] = properties.try_emplace(key);
                 property = &entry->second;
-                if (named) found.emplace(key, property);
+                if (named) found.add(key, property);
                 if (added) {
-                    property->set = walk.set_name;
-                    property->name = row->name;
-                    property->unit = row->unit;
-                    set_from_row(property->value, *row);
+                    property->set = set_name;
+                    property->name = row.name;
+                    property->unit = row.unit;
+                    set_from_row(property->value, row);
                     continue;
                 }
             }
-            if (property->value.type == Value::NoValue) set_from_row(property->value, *row);
+            if (property->value.type == Value::NoValue) set_from_row(property->value, row);
         }
     }
 }

@@ -200,6 +200,29 @@ TEST_F(HostModelTest, TheViewersOwnSetHeadsEveryPropertyList) {
     EXPECT_EQ(property_lines(7), edited);
 }
 
+// A short buffer takes the list's first rows, whether it ends within the
+// viewer's own set or within the object's kept sets, and nothing is written
+// beyond its capacity.
+TEST_F(HostModelTest, AShortBufferTakesTheFirstPropertyRows) {
+    auto properties = HOST_FUNCTION(get_object_properties);
+    const uint32_t total = properties(nullptr, 6, 0, nullptr, 0);
+    ASSERT_GE(total, 15u); // the viewer's set (13 rows) and a kept set
+    std::vector<viewer::PropertySetData> whole(total);
+    ASSERT_EQ(properties(nullptr, 6, 0, whole.data(), total), total);
+    for (uint32_t capacity : {1u, 12u, 13u, 14u, total - 1}) {
+        std::vector<viewer::PropertySetData> rows(capacity + 1);
+        rows[capacity].kind = 77;
+        EXPECT_EQ(properties(nullptr, 6, 0, rows.data(), capacity), capacity);
+        EXPECT_EQ(rows[capacity].kind, 77u) << "capacity " << capacity;
+        for (uint32_t i = 0; i < capacity; ++i) {
+            EXPECT_EQ(rows[i].kind, whole[i].kind) << "capacity " << capacity << ", row " << i;
+            EXPECT_EQ(rows[i].name, whole[i].name) << "capacity " << capacity << ", row " << i;
+            EXPECT_EQ(rows[i].text, whole[i].text) << "capacity " << capacity << ", row " << i;
+            EXPECT_EQ(rows[i].number, whole[i].number) << "capacity " << capacity << ", row " << i;
+        }
+    }
+}
+
 // Each object of a model with storeys, layers, systems, groups and zones
 // against the model's dump: entity, name, storey, building and memberships.
 TEST_F(HostModelTest, TheViewersOwnSetAgreesWithTheDump) {
