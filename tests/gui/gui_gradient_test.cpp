@@ -38,6 +38,7 @@
 #include "platform/vcl/graphics/image_list.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/menu_answer.h"
 #include "tests/common/menu_click.h"
 #include "tests/common/picture_find.h"
 #include "tests/plugin/plugin_host.h"
@@ -669,7 +670,9 @@ TEST_F(GradientTest, TheMenuButtonAndTheSeparatorsDoNothing) {
     dialog->separator1->Click();
     dialog->separator2->Click();
     dialog->N1->Click();
-    // A press on the menu button opens the menu (nobody answers it here).
+    // A press on the menu button opens the menu; the user closes it without
+    // a choice.
+    AnswerNextMenu(-1);
     QTest::mouseClick(dialog->buttonGradientMenu->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
     EXPECT_EQ(dump(gradient), before);
