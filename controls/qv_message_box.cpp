@@ -309,18 +309,19 @@ TButton* Tdlg_message::CreateTemplateButton(TButton* button, int index, int kind
         button->Tag = 10 + index - standard;
     }
 
-    for (;;) {
-        if (caption.starts_with(u'#')) {
-            cancelButton_ = button;
-        } else if (caption.starts_with(u'$')) {
-            defaultButton_ = button;
-        } else if (caption.starts_with(u'~')) {
-            button->Widget()->setProperty(message_box_shield_property, true);
-            button->Button()->setIcon(
-                button->Widget()->style()->standardIcon(QStyle::SP_VistaShield));
-        } else {
-            break;
-        }
+    // The markers are read once each, in this order: "$#X" is the default
+    // button captioned "#X", and "##X" the cancel button captioned "#X".
+    if (caption.starts_with(u'#')) {
+        cancelButton_ = button;
+        caption.erase(0, 1);
+    }
+    if (caption.starts_with(u'$')) {
+        defaultButton_ = button;
+        caption.erase(0, 1);
+    }
+    if (caption.starts_with(u'~')) {
+        button->Widget()->setProperty(message_box_shield_property, true);
+        button->Button()->setIcon(button->Widget()->style()->standardIcon(QStyle::SP_VistaShield));
         caption.erase(0, 1);
     }
     button->SetCaption(caption);

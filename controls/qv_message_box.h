@@ -21,9 +21,10 @@
 // Extra buttons ("|"-separated captions) follow the standard ones; extra
 // button n returns -(n + 1). Replacement captions ("|"-separated) replace
 // the standard buttons' captions item by item where not empty. A caption may
-// start with markers, removed from it: "#" the cancel button (Esc and
-// closing the window choose it), "$" the default button (Enter; it has the
-// focus), "~" the elevation shield; for each the last marked button wins.
+// start with markers, removed from it, each read once and in this order:
+// "#" the cancel button (Esc and closing the window choose it), "$" the
+// default button (Enter; it has the focus), "~" the elevation shield; for
+// each the last marked button wins. A marker out of that order is text.
 // Without markers the first button is the default and the last standard
 // button (the last button when there is no standard one) the cancel button.
 //

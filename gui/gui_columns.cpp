@@ -259,19 +259,17 @@ void TformColumns::postEditMessage(GridCellData& cell) {
 }
 
 void TformColumns::gridOnCellData(TObject*, GridCellData& cell) {
+    if (cell.row != 0 && cell.colId == ColNone) {
+        cell.cellType = gctHeaderStyle;
+        return;
+    }
+    Plugin* p = application();
     if (cell.row == 0) {
         if (cell.colId > 0 && cell.colId < int(std::size(columnsCaptionKeys)))
             cell.text = hostText(columnsCaptionKeys[cell.colId]);
         else
             cell.text.clear();
-        return;
-    }
-    if (cell.colId == ColNone) {
-        cell.cellType = gctHeaderStyle;
-        return;
-    }
-    Plugin* p = application();
-    if (exporter::Column* column = getColumn(cell.row)) {
+    } else if (exporter::Column* column = getColumn(cell.row)) {
         switch (cell.colId) {
         case ColPropertyName:
             cell.text = column->type == exporter::Type::Material ? hostText("text.Materials")

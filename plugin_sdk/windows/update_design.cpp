@@ -171,18 +171,28 @@ void UpdateDesign::updateSplitter(QV_splitter* splitter) {
 
 void UpdateDesign::updateGrid(QV_tree_grid* grid) {
     if (!grid) return;
-    // Index in the colour set, GUI colour; in the order they are set.
-    static constexpr int map[][2] = {
-        {0, viewer::GuiBorderLight},        {1, viewer::GuiBorderDark},
-        {13, viewer::GuiHeaderBorderLight}, {12, viewer::GuiHeaderBorderDark},
-        {2, viewer::GuiHeaderTop},          {3, viewer::GuiHeaderBottom},
-        {4, viewer::GuiSelectionTop},       {6, viewer::GuiSelectionBottom},
-        {5, viewer::GuiSelectionMiddle},    {7, viewer::GuiFocusTop},
-        {9, viewer::GuiFocusBottom},        {8, viewer::GuiFocusMiddle},
-        {11, viewer::GuiGridLines},         {15, viewer::GuiGridBackground}};
+    using Role = QV_Colors::Role;
+    // The colour's role in the set, its GUI colour; in the order they are set.
+    static constexpr struct {
+        Role role;
+        int gui;
+    } map[] = {{Role::BorderHi, viewer::GuiBorderLight},
+               {Role::BorderLo, viewer::GuiBorderDark},
+               {Role::HeaderBorderHi, viewer::GuiHeaderBorderLight},
+               {Role::HeaderBorderLo, viewer::GuiHeaderBorderDark},
+               {Role::GradientHi, viewer::GuiHeaderTop},
+               {Role::GradientLo, viewer::GuiHeaderBottom},
+               {Role::SelGradientHi, viewer::GuiSelectionTop},
+               {Role::SelGradientLo, viewer::GuiSelectionBottom},
+               {Role::SelGradientMid, viewer::GuiSelectionMiddle},
+               {Role::FocusGradientHi, viewer::GuiFocusTop},
+               {Role::FocusGradientLo, viewer::GuiFocusBottom},
+               {Role::FocusGradientMid, viewer::GuiFocusMiddle},
+               {Role::Lines, viewer::GuiGridLines},
+               {Role::Background, viewer::GuiGridBackground}};
     QV_Colors& colors = *grid->Colors();
     for (const auto& m : map)
-        colors.set_colors(m[0], guiColor(m[1]));
+        colors.set_colors(int(m.role), guiColor(m.gui));
     if (grid->TextElemTable() == QV_common_grid::DefElems) {
         TEXT_ELEM* elements = QV_common_grid::DefElems;
         // The cells that cannot be edited look like the panels (a light

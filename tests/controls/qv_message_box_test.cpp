@@ -174,13 +174,22 @@ TEST(MessageBox, TheTypeTableGivesItsButtonsCaptionsAndResults) {
          {false, false, false, true}},
         {"the last marked button wins",
          4,
-         u"$#Raz|$Dwa",
+         u"#$Raz|$Dwa",
          u"#Tak",
          captions({u"Tak", u"Nie", u"Raz", u"Dwa"}),
          {6, 7, -1, -2},
          3,
          2,
          {}},
+        {"each marker is read once, in its order; one out of it is text",
+         0,
+         u"$#Raz|##Dwa|~$Trzy",
+         nullptr,
+         captions({u"OK", u"#Raz", u"#Dwa", u"$Trzy"}),
+         {6, -1, -2, -3},
+         1,
+         2,
+         {false, false, false, true}},
     };
     for (const Case& c : cases) {
         for (size_t i = 0; i < c.results.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -217,6 +218,30 @@ TEST_F(ColumnsTest, RowsShowTheColumnsAndTheAddRow) {
     // The current row carries the glass band.
     EXPECT_TRUE(cell(TformColumns::ColSummary, grid().Row()).IsStateFlag(GCS_GLASS));
     EXPECT_FALSE(cell(TformColumns::ColSummary, grid().Row() + 1).IsStateFlag(GCS_GLASS));
+}
+
+// A disabled grid shows every text grey, the header's captions too; the
+// darkest pixel of a header caption is then no darker than that grey.
+TEST_F(ColumnsTest, ADisabledGridShowsItsTextsGreyTheHeaderToo) {
+    const int col = grid().get_col_nr(TformColumns::ColPropertyName);
+    const auto darkest = [&](int row) {
+        QApplication::processEvents();
+        const QImage image = viewport()->grab().toImage();
+        const TRect r = grid().CellRect(col, row);
+        int least = 255;
+        for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+            for (int x = r.Left + 2; x < r.Right - 2; ++x)
+                least = std::min(least, int(pixel_color(image, x, y) >> 8 & 0xFF));
+        return least;
+    };
+    EXPECT_NE(cell(TformColumns::ColPropertyName, 0).textColor, TColor(0x808080));
+    EXPECT_LT(darkest(0), 0x60) << "the caption in the header's own text colour";
+    grid().SetEnabled(false);
+    for (int row : {0, 2})
+        for (int colId : {TformColumns::ColPropertyName, TformColumns::ColSummary})
+            EXPECT_EQ(cell(colId, row).textColor, TColor(0x808080)) << row << "," << colId;
+    EXPECT_GE(darkest(0), 0x70);
+    EXPECT_GE(darkest(2), 0x70);
 }
 
 TEST_F(ColumnsTest, CtrlAThenDelRemovesOnlyTheCurrentColumn) {
