@@ -29,8 +29,9 @@
 
 #include "platform/vcl/graphics/images.h"
 
-// Eight times the pixels of the largest picture: well within a second.
-constexpr int64_t MaxMetafileDrawnPixels = 8 * MaxGraphicPixels;
+// Twice the pixels of the largest picture: within a second also in a build
+// with the address checks.
+constexpr int64_t MaxMetafileDrawnPixels = 2 * MaxGraphicPixels;
 
 class TMetafile : public TGraphic {
 public:

@@ -271,8 +271,8 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         {"a dashed polyline to and fro across a 64 x 64 frame", over(64, dashedPen, 1, zigzag),
          true},
         {"1,000 thin lines across a 2048 x 2048 frame", over(2048, nothing, 1000, diagonal), false},
-        {"1,000 outlines of rectangles over a 2048 x 2048 frame",
-         over(2048, hollowBrush, 1000, rectangle), false},
+        {"400 outlines of rectangles over a 2048 x 2048 frame",
+         over(2048, hollowBrush, 400, rectangle), false},
     };
     const std::string good = Filled(ColorRef(255, 0, 0)).Record(43, {0, 0, 20, 20}).Bytes();
     for (const auto& c : cases) {
