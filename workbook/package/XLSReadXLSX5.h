@@ -37,9 +37,9 @@ struct TXLSCellRef {
 };
 
 struct TXLSSharedFormula {
-    TXLSCellRef FRef;                 // the master cell
-    TXLSCellArea FApplyArea;          // the cells that share the formula
-    std::vector<uint8_t> FPtgs;       // the master's compiled formula (its size is FPtgs')
+    TXLSCellRef FRef;           // the master cell
+    TXLSCellArea FApplyArea;    // the cells that share the formula
+    std::vector<uint8_t> FPtgs; // the master's compiled formula (its size is FPtgs')
     // A copy of the master's tokens, for a cell that shares them.
     std::vector<uint8_t> CopyPtgs() const { return FPtgs; }
 };
@@ -253,6 +253,10 @@ private:
     // The differential format at a file's dxfId: none below 0; one past the
     // style sheet's list ends the load, naming where it was met.
     TXc12DXF* DxfAt(int32_t id, const UnicodeString& where) const;
+    // An icon of the set; one outside it is told of and read as the nearest.
+    int32_t IconId(int32_t id, TXc12IconSetType set, const char16_t* element) const;
+    // A filter's number; one that is no number is told of and read as 0.
+    double FilterNumber(double value, const char16_t* element) const;
     // A space-separated list of areas into the model's areas.
     void SheetAreas(const TStringXpgList& list, TCellAreas& areas,
                     const UnicodeString& where) const;

@@ -3,11 +3,14 @@
 // copied from the parsed worksheet element into the sheet model. The table
 // and custom-view readers use ReadAutoFilter and ReadSortState as well.
 //
-// Ranges, column ids (within the filtered range), icon ids (within their
-// icon set) and differential formats are checked; a value that points
-// outside the sheet, the range, the set or the style sheet ends the load
-// with a message naming the sheet and the value. Numbers are read with "." whatever
-// the locale.
+// Ranges and differential formats are checked; a range outside the sheet or
+// a format past the style sheet ends the load with a message naming the
+// sheet and the value. Values other programs open anyway are read on, each
+// with warning 3012 naming the sheet and the element: a filter column whose
+// id lies outside the filtered range is dropped, an icon id outside its icon
+// set is read as the nearest icon, a top-ten filter whose value is no
+// number is dropped and a dynamic filter's value that is no number reads as
+// none. Numbers are read with "." whatever the locale.
 #include <cmath>
 
 #include "workbook/api/XLSUtils5.h"
@@ -49,6 +52,21 @@ void TXLSReadXLSX::SheetAreas(const TStringXpgList& list, TCellAreas& areas,
     }
 }
 
+int32_t TXLSReadXLSX::IconId(int32_t id, TXc12IconSetType set, const char16_t* element) const {
+    const int32_t last = IconCount(set) - 1;
+    if (id >= 0 && id <= last) return id;
+    const int32_t nearest = id < 0 ? 0 : last;
+    SheetWarning(element, XmlIntToStr(id) + u" is outside the icon set's icons 0.." +
+                              XmlIntToStr(last) + u"; read as " + XmlIntToStr(nearest));
+    return nearest;
+}
+
+double TXLSReadXLSX::FilterNumber(double value, const char16_t* element) const {
+    if (std::isfinite(value)) return value;
+    SheetWarning(element, u"a value that is no number; read as 0");
+    return 0;
+}
+
 void TXLSReadXLSX::ReadSortState(const x::TCT_SortState& e, TXc12SortState& state) {
     state.Clear();
     state.ColumnSort = e.FColumnSort;
@@ -67,10 +85,7 @@ void TXLSReadXLSX::ReadSortState(const x::TCT_SortState& e, TXc12SortState& stat
         DxfAt(s.FDxfId, u"a sort condition");
         c.DxfId = s.FDxfId < 0 ? -1 : s.FDxfId;
         c.IconSet = Ordinal(s.FIconSet, x12ist3Arrows);
-        if (s.FIconId < 0 || s.FIconId >= IconCount(c.IconSet))
-            RaiseSheet(u"a sort condition has the icon " + XmlIntToStr(s.FIconId) +
-                       u", outside its icon set");
-        c.IconId = s.FIconId;
+        c.IconId = IconId(s.FIconId, c.IconSet, u"sortCondition iconId");
     }
     ReadExtensions(e.FExtLst, state.ExtLst);
 }
@@ -83,9 +98,12 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
         // The column id counts from the filtered range's first column.
         const int32_t columns =
             filter.Active() ? filter.Ref.Col2 - filter.Ref.Col1 + 1 : XLS_MAXCOL + 1;
-        if (f.FColId < 0 || f.FColId >= columns)
-            RaiseSheet(u"an autofilter has the column id " + XmlIntToStr(f.FColId) +
-                       u", outside its range");
+        if (f.FColId < 0 || f.FColId >= columns) {
+            SheetWarning(u"filterColumn colId",
+                         XmlIntToStr(f.FColId) + u" is outside the filtered range's columns 0.." +
+                             XmlIntToStr(columns - 1) + u"; the filter column is dropped");
+            continue;
+        }
         TXc12FilterColumn& c = *filter.FilterColumns.Add();
         c.Clear();
         c.ColId = f.FColId;
@@ -110,14 +128,14 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
             item.DateTimeGrouping = Ordinal(d.FDateTimeGrouping, x12dtgYear);
         }
 
-        if (f.FTop10.Available()) {
-            if (!std::isfinite(f.FTop10.FVal) || !std::isfinite(f.FTop10.FFilterVal))
-                RaiseSheet(u"a top-ten filter has a value that is not a number");
+        if (f.FTop10.Available() && !std::isfinite(f.FTop10.FVal)) {
+            SheetWarning(u"top10 val", u"a value that is no number; the top-ten filter is dropped");
+        } else if (f.FTop10.Available()) {
             c.Top10.Assigned = true;
             c.Top10.Top = f.FTop10.FTop;
             c.Top10.Percent = f.FTop10.FPercent;
             c.Top10.Val = f.FTop10.FVal;
-            c.Top10.FilterVal = f.FTop10.FFilterVal;
+            c.Top10.FilterVal = FilterNumber(f.FTop10.FFilterVal, u"top10 filterVal");
         }
 
         // The first two criteria; a third has no place in the model.
@@ -135,11 +153,10 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
         }
 
         if (f.FDynamicFilter.Available()) {
-            if (!std::isfinite(f.FDynamicFilter.FVal) || !std::isfinite(f.FDynamicFilter.FMaxVal))
-                RaiseSheet(u"a dynamic filter has a value that is not a number");
             c.DynamicFilter.Type = Ordinal(f.FDynamicFilter.FType, x12dftUnset);
-            c.DynamicFilter.Val = f.FDynamicFilter.FVal;
-            c.DynamicFilter.MaxVal = f.FDynamicFilter.FMaxVal;
+            c.DynamicFilter.Val = FilterNumber(f.FDynamicFilter.FVal, u"dynamicFilter val");
+            c.DynamicFilter.MaxVal =
+                FilterNumber(f.FDynamicFilter.FMaxVal, u"dynamicFilter maxVal");
         }
         if (f.FColorFilter.Available()) {
             c.ColorFilter.DXF = DxfAt(f.FColorFilter.FDxfId, u"a colour filter");
@@ -147,11 +164,8 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
         }
         if (f.FIconFilter.Available()) {
             c.IconFilter.IconSet = Ordinal(f.FIconFilter.FIconSet, x12ist3Arrows);
-            if (f.FIconFilter.FIconId < 0 ||
-                f.FIconFilter.FIconId >= IconCount(c.IconFilter.IconSet))
-                RaiseSheet(u"an icon filter has the icon " + XmlIntToStr(f.FIconFilter.FIconId) +
-                           u", outside its icon set");
-            c.IconFilter.IconId = f.FIconFilter.FIconId;
+            c.IconFilter.IconId =
+                IconId(f.FIconFilter.FIconId, c.IconFilter.IconSet, u"iconFilter iconId");
         }
         ReadExtensions(f.FExtLst, c.ExtLst);
     }

@@ -7,19 +7,21 @@
 // page breaks, custom properties, watched cells, ignored errors, smart tags
 // and web publishing items go into the sheet model.
 //
-// Every value is checked before it is stored. Cell references and areas must
-// lie on the sheet, a frozen pane within the sheet's columns and rows, a
-// scenario holds at most 32 changing cells: a value that breaks these ends
-// the load with a message naming the sheet. Values other programs open
+// Every value is checked before it is stored; values other programs open
 // anyway are read leniently, each with warning 3012 naming the sheet and the
-// element: a zoom or print scale outside 10..400 percent is clipped, a grid
-// colour index above 64 and a margin outside 0..100 inches too; a view keeps
-// its first four selections, a break list its first 1026 breaks; a current
-// or shown scenario past the list, a pivot selection's missing relationship
-// and a phonetic font id past the fonts are dropped; a legacy password hash
-// keeps its low 16 bits.
+// element, and the load goes on: a zoom or print scale outside 10..400
+// percent is clipped, a grid colour index above 64, a margin outside 0..100
+// inches, a count, size or id below 0 and a pane split outside the sheet
+// too; a view keeps its first four selections, a break list its first 1026
+// breaks, a scenario its first 32 changing cells; a cell reference or area
+// that names no place on the sheet is dropped (with the watched cell, smart
+// tag or changing cell it gives), as are a current or shown scenario past
+// the list, a relationship the sheet does not have (with the custom property
+// that names it) and a phonetic font id past the fonts; a legacy password
+// hash keeps its low 16 bits.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -35,6 +37,8 @@ constexpr uint8_t kEnumNotSet = 255;
 constexpr int kMaxSelections = 4;
 // The most breaks a break list holds.
 constexpr int kMaxBreaks = 1026;
+// The most cells a scenario changes.
+constexpr int kMaxScenarioCells = 32;
 // Margins are inches; no page is this large.
 constexpr double kMaxMargin = 100;
 
@@ -49,20 +53,21 @@ public:
     void ReadChart(const x::TCT_Chartsheet& cs);
 
 private:
-    [[noreturn]] void Raise(const UnicodeString& text) const {
-        throw VURORException(u"Sheet \"" + FSheet.Name + u"\": " + text);
-    }
     // A value read leniently: warning 3012 naming the sheet and the element.
     void Warn(const char16_t* element, const UnicodeString& text) const;
     // A value clipped into low..high, with a warning when it was outside.
     int32_t Clipped(int32_t value, int32_t low, int32_t high, const char16_t* element) const;
     // A legacy password hash: its low 16 bits, with a warning when it had more.
     uint16_t PasswordHash(int32_t value, const char16_t* element) const;
-    // A cell or an area ("B7", "A1:C3"); an empty text is an unset area.
-    TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
-    // Each area of a space-delimited list.
-    void Areas(const TStringXpgList& list, TCellAreas& areas, const char16_t* what) const;
-    int32_t Bounded(int32_t value, int32_t low, int32_t high, const char16_t* what) const;
+    // A cell or an area ("B7", "A1:C3") into area; false, with a warning,
+    // when the text names no place on the sheet.
+    bool ReadArea(const UnicodeString& text, const char16_t* element, TXLSCellArea& area) const;
+    // A cell or an area; an empty text, or one that names no place on the
+    // sheet (told of), is an unset area.
+    TXLSCellArea Area(const UnicodeString& text, const char16_t* element) const;
+    // Each area of a space-delimited list; those that name no place on the
+    // sheet are dropped.
+    void Areas(const TStringXpgList& list, TCellAreas& areas, const char16_t* element) const;
     // A margin in inches, clipped into 0..100; one that is no number keeps def.
     double Margin(double value, double def, const char16_t* element) const;
     // A zoom or print scale in percent, clipped into 10..400; 0 stays where
@@ -89,11 +94,17 @@ private:
     // Protected ranges, scenarios, data consolidation, custom properties,
     // watched cells, ignored errors, smart tags and web publishing items.
     void ReadRecords(const x::TCT_Worksheet& ws);
-    // A cell reference ("B7") on the sheet.
-    TCellRef Cell(const UnicodeString& text, const char16_t* what) const;
-    // A relationship id of the sheet part, which must name a relationship:
-    // a part written back under it must be the part it named.
-    const UnicodeString& RelationshipId(const UnicodeString& id, const char16_t* what) const;
+    // A cell reference ("B7") on the sheet; one that names no cell of the
+    // sheet is told of (with what is dropped for it) and gives nothing.
+    std::optional<TCellRef> Cell(const UnicodeString& text, const char16_t* element,
+                                 const char16_t* dropped) const;
+    // Whether a relationship id of the sheet part names a relationship (an
+    // empty one does): a part written back under it must be the part it
+    // named. One that does not is told of, with what is dropped for it.
+    bool RelationshipExists(const UnicodeString& id, const char16_t* element,
+                            const char16_t* dropped) const;
+    // A pane's split: frozen, the columns or rows kept in view; split, twips.
+    double PaneSplit(double value, double high, const char16_t* element) const;
 
     TXLSReadXLSX& FOwner;
     TXc12Manager& FManager;
@@ -101,39 +112,42 @@ private:
     TXc12DataWorksheet& FSheet;
 };
 
-TXLSCellArea TSheetFeatureReader::Area(const UnicodeString& text, const char16_t* what) const {
-    TXLSCellArea area;
-    ClearCellArea(area);
-    if (text.empty()) return area;
+bool TSheetFeatureReader::ReadArea(const UnicodeString& text, const char16_t* element,
+                                   TXLSCellArea& area) const {
     int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
-    if (text.find(u':') == UnicodeString::npos) {
-        if (!RefStrToColRow(text, col1, row1))
-            Raise(UnicodeString(what) + u" has the invalid cell reference \"" + text + u"\"");
+    const bool cell = text.find(u':') == UnicodeString::npos;
+    bool read =
+        cell ? RefStrToColRow(text, col1, row1) : AreaStrToColRow(text, col1, row1, col2, row2);
+    if (cell) {
         col2 = col1;
         row2 = row1;
-    } else if (!AreaStrToColRow(text, col1, row1, col2, row2)) {
-        Raise(UnicodeString(what) + u" has the invalid area \"" + text + u"\"");
     }
     if (col1 > col2) std::swap(col1, col2);
     if (row1 > row2) std::swap(row1, row2);
-    if (col1 < 0 || row1 < 0 || col2 > XLS_MAXCOL || row2 > XLS_MAXROW)
-        Raise(UnicodeString(what) + u" has the area \"" + text + u"\", outside the sheet");
-    return TXLSCellArea{row1, row2, col1, col2};
+    read = read && col1 >= 0 && row1 >= 0 && col2 <= XLS_MAXCOL && row2 <= XLS_MAXROW;
+    if (!read) {
+        Warn(element, u"\"" + text + (cell ? u"\" is no cell" : u"\" is no area") +
+                          u" of the sheet; dropped");
+        return false;
+    }
+    area = TXLSCellArea{row1, row2, col1, col2};
+    return true;
+}
+
+TXLSCellArea TSheetFeatureReader::Area(const UnicodeString& text, const char16_t* element) const {
+    TXLSCellArea area;
+    ClearCellArea(area);
+    if (!text.empty() && !ReadArea(text, element, area)) ClearCellArea(area);
+    return area;
 }
 
 void TSheetFeatureReader::Areas(const TStringXpgList& list, TCellAreas& areas,
-                                const char16_t* what) const {
+                                const char16_t* element) const {
     areas.Clear();
-    for (int i = 0; i < list.Count(); ++i)
-        if (!list.GetItems(i).empty()) areas.Add(Area(list.GetItems(i), what));
-}
-
-int32_t TSheetFeatureReader::Bounded(int32_t value, int32_t low, int32_t high,
-                                     const char16_t* what) const {
-    if (value < low || value > high)
-        Raise(UnicodeString(what) + u" is " + XmlIntToStr(value) + u", outside " +
-              XmlIntToStr(low) + u".." + XmlIntToStr(high));
-    return value;
+    for (int i = 0; i < list.Count(); ++i) {
+        TXLSCellArea area;
+        if (!list.GetItems(i).empty() && ReadArea(list.GetItems(i), element, area)) areas.Add(area);
+    }
 }
 
 void TSheetFeatureReader::Warn(const char16_t* element, const UnicodeString& text) const {
@@ -154,8 +168,8 @@ int32_t TSheetFeatureReader::Clipped(int32_t value, int32_t low, int32_t high,
 uint16_t TSheetFeatureReader::PasswordHash(int32_t value, const char16_t* element) const {
     const uint16_t hash = uint16_t(uint32_t(value) & 0xFFFF);
     if (uint32_t(value) > 0xFFFF)
-        Warn(element, u"the password hash " + XmlIntToStr(value) + u" has more than 16 bits; read as " +
-                          XmlIntToStr(hash));
+        Warn(element, u"the password hash " + XmlIntToStr(value) +
+                          u" has more than 16 bits; read as " + XmlIntToStr(hash));
     return hash;
 }
 
@@ -207,8 +221,8 @@ void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
         if (ph.FFontId < FManager.FStyleSheet->FFonts->Count())
             p.FontId = ph.FFontId;
         else
-            Warn(u"phoneticPr fontId", u"the font " + XmlIntToStr(ph.FFontId) +
-                                           u" is not in the style sheet; read as 0");
+            Warn(u"phoneticPr fontId",
+                 u"the font " + XmlIntToStr(ph.FFontId) + u" is not in the style sheet; read as 0");
         if (ph.FType != kEnumNotSet) p.Type = TXc12PhoneticType(ph.FType);
         if (ph.FAlignment != kEnumNotSet) p.Alignment = TXc12PhoneticAlignment(ph.FAlignment);
     }
@@ -225,22 +239,39 @@ void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
     ReadRecords(ws);
 }
 
-TCellRef TSheetFeatureReader::Cell(const UnicodeString& text, const char16_t* what) const {
-    TCellRef ref;
+std::optional<TCellRef> TSheetFeatureReader::Cell(const UnicodeString& text,
+                                                  const char16_t* element,
+                                                  const char16_t* dropped) const {
     int32_t col = 0, row = 0;
     if (!RefStrToColRow(text, col, row) || col < 0 || row < 0 || col > XLS_MAXCOL ||
-        row > XLS_MAXROW)
-        Raise(UnicodeString(what) + u" has the invalid cell reference \"" + text + u"\"");
+        row > XLS_MAXROW) {
+        Warn(element, u"\"" + text + u"\" is no cell of the sheet; " + dropped + u" is dropped");
+        return std::nullopt;
+    }
+    TCellRef ref;
     ref.FCol = col;
     ref.FRow = row;
     return ref;
 }
 
-const UnicodeString& TSheetFeatureReader::RelationshipId(const UnicodeString& id,
-                                                         const char16_t* what) const {
-    if (!id.empty() && FPackage.FindSheetItemTarget(FSheet.RId, id).empty())
-        Raise(UnicodeString(what) + u" names the missing relationship \"" + id + u"\"");
-    return id;
+bool TSheetFeatureReader::RelationshipExists(const UnicodeString& id, const char16_t* element,
+                                             const char16_t* dropped) const {
+    if (id.empty() || !FPackage.FindSheetItemTarget(FSheet.RId, id).empty()) return true;
+    Warn(element, u"the relationship \"" + id + u"\" is not in the sheet's relationships; " +
+                      dropped + u" is dropped");
+    return false;
+}
+
+double TSheetFeatureReader::PaneSplit(double value, double high, const char16_t* element) const {
+    if (!std::isfinite(value)) {
+        Warn(element, u"a split that is no number; read as 0");
+        return 0;
+    }
+    const double clipped = std::clamp(value, 0.0, high);
+    if (clipped != value)
+        Warn(element, XmlFloatToStr(value) + u" is outside 0.." + XmlFloatToStr(high) +
+                          u"; read as " + XmlFloatToStr(clipped));
+    return clipped;
 }
 
 void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
@@ -249,7 +280,7 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         const x::TCT_ProtectedRange& e = *ranges.GetItems(i);
         TXc12ProtectedRange& r = *FSheet.ProtectedRanges.Add();
         r.Password = PasswordHash(e.FPassword, u"protectedRange password");
-        Areas(e.FSqrefXpgList, r.Sqref, u"a protected range");
+        Areas(e.FSqrefXpgList, r.Sqref, u"protectedRange sqref");
         r.Name = e.FName;
         r.SecurityDescriptor = e.FSecurityDescriptor;
     }
@@ -267,7 +298,7 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         };
         model.Current = scenario(ws.FScenarios.FCurrent, u"scenarios current");
         model.Show = scenario(ws.FScenarios.FShow, u"scenarios show");
-        Areas(ws.FScenarios.FSqrefXpgList, model.Sqref, u"the scenarios");
+        Areas(ws.FScenarios.FSqrefXpgList, model.Sqref, u"scenarios sqref");
         for (int i = 0; i < scenarios.Count(); ++i) {
             const x::TCT_Scenario& e = *scenarios.GetItems(i);
             TXc12Scenario& s = *model.Add();
@@ -278,16 +309,19 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
             s.User = e.FUser;
             s.Comment = e.FComment;
             const auto& cells = e.FInputCellsXpgList;
-            // A scenario changes at most 32 cells.
-            if (cells.Count() > 32)
-                Raise(u"a scenario has " + XmlIntToStr(cells.Count()) +
-                      u" changing cells; a scenario has at most 32");
-            for (int j = 0; j < cells.Count(); ++j) {
+            // A scenario changes at most 32 cells: the first 32 are kept.
+            if (cells.Count() > kMaxScenarioCells)
+                Warn(u"scenario inputCells",
+                     u"the scenario \"" + e.FName + u"\" has " + XmlIntToStr(cells.Count()) +
+                         u" changing cells; a scenario changes at most 32: the first 32 are kept");
+            for (int j = 0; j < std::min(cells.Count(), kMaxScenarioCells); ++j) {
                 const x::TCT_InputCells& ce = *cells.GetItems(j);
+                const std::optional<TCellRef> ref =
+                    Cell(ce.FR, u"inputCells r", u"the changing cell");
+                if (!ref) continue;
                 TXc12InputCell& c = *s.InputCells.Add();
-                const TCellRef ref = Cell(ce.FR, u"a scenario's changing cell");
-                c.Col = ref.FCol;
-                c.Row = ref.FRow;
+                c.Col = ref->FCol;
+                c.Row = ref->FRow;
                 c.Deleted = ce.FDeleted;
                 c.Undone = ce.FUndone;
                 c.Val = ce.FVal;
@@ -310,31 +344,34 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
             const x::TCT_DataRef& re = *refs.GetItems(i);
             TXc12DataRef& r = *dc.DataRefs.Add();
             // A reference by name gives no area.
-            r.Ref = Area(re.FRef, u"a consolidation reference");
+            r.Ref = Area(re.FRef, u"dataRef ref");
             r.Name = re.FName;
             r.Sheet = re.FSheet;
-            r.RId = RelationshipId(re.FR_Id, u"a consolidation reference");
+            if (RelationshipExists(re.FR_Id, u"dataRef r:id", u"the relationship id"))
+                r.RId = re.FR_Id;
         }
     }
 
     const auto& props = ws.FCustomProperties.FCustomPrXpgList;
     for (int i = 0; i < props.Count(); ++i) {
+        const x::TCT_CustomProperty& e = *props.GetItems(i);
+        if (!RelationshipExists(e.FR_Id, u"customPr r:id", u"the custom property")) continue;
         TXc12CustomProperty& p = *FSheet.CustomProperties.Add();
-        p.Name = props.GetItems(i)->FName;
-        p.RId = RelationshipId(props.GetItems(i)->FR_Id, u"a custom property");
+        p.Name = e.FName;
+        p.RId = e.FR_Id;
     }
 
     const auto& watches = ws.FCellWatches.FCellWatchXpgList;
-    for (int i = 0; i < watches.Count(); ++i) {
-        const TCellRef ref = Cell(watches.GetItems(i)->FR, u"a watched cell");
-        *FSheet.CellWatches.Add(UnicodeString()) = ref;
-    }
+    for (int i = 0; i < watches.Count(); ++i)
+        if (const std::optional<TCellRef> ref =
+                Cell(watches.GetItems(i)->FR, u"cellWatch r", u"the cell watch"))
+            *FSheet.CellWatches.Add(UnicodeString()) = *ref;
 
     const auto& errors = ws.FIgnoredErrors.FIgnoredErrorXpgList;
     for (int i = 0; i < errors.Count(); ++i) {
         const x::TCT_IgnoredError& e = *errors.GetItems(i);
         TXc12IgnoredError& r = *FSheet.IgnoredErrors.Add();
-        Areas(e.FSqrefXpgList, r.Sqref, u"an ignored error");
+        Areas(e.FSqrefXpgList, r.Sqref, u"ignoredError sqref");
         r.EvalError = e.FEvalError;
         r.TwoDigitTextYear = e.FTwoDigitTextYear;
         r.NumberStoredAsText = e.FNumberStoredAsText;
@@ -350,12 +387,15 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
     const auto& tags = ws.FSmartTags.FCellSmartTagsXpgList;
     for (int i = 0; i < tags.Count(); ++i) {
         const x::TCT_CellSmartTags& e = *tags.GetItems(i);
+        const std::optional<TCellRef> ref =
+            Cell(e.FR, u"cellSmartTags r", u"the cell's smart tags");
+        if (!ref) continue;
         TXc12CellSmartTags& cell = *FSheet.SmartTags.Add();
-        cell.Ref = Cell(e.FR, u"a smart tag");
+        cell.Ref = *ref;
         for (int j = 0; j < e.FCellSmartTagXpgList.Count(); ++j) {
             const x::TCT_CellSmartTag& te = *e.FCellSmartTagXpgList.GetItems(j);
             TXc12CellSmartTag& tag = *cell.Add();
-            tag.Type = Bounded(te.FType, 0, INT32_MAX, u"a smart tag's type");
+            tag.Type = Clipped(te.FType, 0, INT32_MAX, u"cellSmartTag type");
             tag.Deleted = te.FDeleted;
             tag.XmlBased = te.FXmlBased;
             for (int k = 0; k < te.FCellSmartTagPrXpgList.Count(); ++k) {
@@ -378,8 +418,8 @@ void TSheetFeatureReader::ReadWebPublishItems(const x::TCT_WebPublishItems& list
         w.DivId = e.FDivId;
         if (e.FSourceType != kEnumNotSet) w.SourceType = TXc12WebSourceType(e.FSourceType);
         // The source is kept by its first cell.
-        if (!e.FSourceRef.empty()) {
-            const TXLSCellArea area = Area(e.FSourceRef, u"a web publishing item's source");
+        TXLSCellArea area;
+        if (!e.FSourceRef.empty() && ReadArea(e.FSourceRef, u"webPublishItem sourceRef", area)) {
             w.SourceRef.FCol = area.Col1;
             w.SourceRef.FRow = area.Row1;
             w.SourceRefText = e.FSourceRef;
@@ -407,7 +447,7 @@ void TSheetFeatureReader::ReadChart(const x::TCT_Chartsheet& cs) {
             v.TabSelected = e.FTabSelected;
             v.ZoomScale = Zoom(e.FZoomScale, false, u"sheetView zoomScale");
             v.WorkbookViewId =
-                Bounded(e.FWorkbookViewId, 0, INT32_MAX, u"a sheet view's workbook view");
+                Clipped(e.FWorkbookViewId, 0, INT32_MAX, u"sheetView workbookViewId");
             v.ZoomToFit = e.FZoomToFit;
             TXLSReadXLSX::ReadExtensions(e.FExtLst, v.ExtLst);
         }
@@ -442,7 +482,7 @@ void TSheetFeatureReader::ReadChart(const x::TCT_Chartsheet& cs) {
 }
 
 void TSheetFeatureReader::ReadCsPageSetup(const x::TCT_CsPageSetup& e, TXc12PageSetup& s) {
-    s.PaperSize = Bounded(e.FPaperSize, 0, INT32_MAX, u"the page setup's paper size");
+    s.PaperSize = Clipped(e.FPaperSize, 0, INT32_MAX, u"pageSetup paperSize");
     s.Scale = 100;
     s.FirstPageNumber = e.FFirstPageNumber;
     s.FitToWidth = 1;
@@ -455,9 +495,9 @@ void TSheetFeatureReader::ReadCsPageSetup(const x::TCT_CsPageSetup& e, TXc12Page
     s.CellComments = x12ccNone;
     s.UseFirstPageNumber = e.FUseFirstPageNumber;
     s.Errors = x12peDisplayed;
-    s.HorizontalDpi = Bounded(e.FHorizontalDpi, 0, INT32_MAX, u"the page setup's dpi");
-    s.VerticalDpi = Bounded(e.FVerticalDpi, 0, INT32_MAX, u"the page setup's dpi");
-    s.Copies = Bounded(e.FCopies, 0, INT32_MAX, u"the page setup's copies");
+    s.HorizontalDpi = Clipped(e.FHorizontalDpi, 0, INT32_MAX, u"pageSetup horizontalDpi");
+    s.VerticalDpi = Clipped(e.FVerticalDpi, 0, INT32_MAX, u"pageSetup verticalDpi");
+    s.Copies = Clipped(e.FCopies, 0, INT32_MAX, u"pageSetup copies");
     if (!e.FR_Id.empty()) s.SetPrinterSettings(FPackage.ReadPrinterSettings(e.FR_Id));
 }
 
@@ -465,7 +505,7 @@ void TSheetFeatureReader::ReadSheetPr(const x::TCT_SheetPr& e) {
     TXc12SheetPr& pr = FSheet.SheetPr;
     pr.SyncHorizontal = e.FSyncHorizontal;
     pr.SyncVertical = e.FSyncVertical;
-    pr.SyncRef = Area(e.FSyncRef, u"the sheet properties' synchronised area");
+    pr.SyncRef = Area(e.FSyncRef, u"sheetPr syncRef");
     pr.TransitionEvaluation = e.FTransitionEvaluation;
     pr.TransitionEntry = e.FTransitionEntry;
     pr.Published = e.FPublished;
@@ -554,7 +594,7 @@ void TSheetFeatureReader::ReadSheetView(const x::TCT_SheetView& e, TXc12SheetVie
     v.DefaultGridColor = e.FDefaultGridColor;
     v.ShowWhiteSpace = e.FShowWhiteSpace;
     v.View = TXc12SheetViewType(e.FView);
-    v.TopLeftCell = Area(e.FTopLeftCell, u"a sheet view's top-left cell");
+    v.TopLeftCell = Area(e.FTopLeftCell, u"sheetView topLeftCell");
     v.ColorId = Clipped(e.FColorId, 0, 64, u"sheetView colorId");
     v.ZoomScale = Zoom(e.FZoomScale, false, u"sheetView zoomScale");
     v.ZoomScaleNormal = Zoom(e.FZoomScaleNormal, true, u"sheetView zoomScaleNormal");
@@ -562,19 +602,19 @@ void TSheetFeatureReader::ReadSheetView(const x::TCT_SheetView& e, TXc12SheetVie
         Zoom(e.FZoomScaleSheetLayoutView, true, u"sheetView zoomScaleSheetLayoutView");
     v.ZoomScalePageLayoutView =
         Zoom(e.FZoomScalePageLayoutView, true, u"sheetView zoomScalePageLayoutView");
-    v.WorkbookViewId = Bounded(e.FWorkbookViewId, 0, INT32_MAX, u"a sheet view's workbook view");
+    v.WorkbookViewId = Clipped(e.FWorkbookViewId, 0, INT32_MAX, u"sheetView workbookViewId");
     if (e.FPane.Available()) ReadPane(e.FPane, v.Pane);
     // A view has at most one selection per pane: the first four are kept.
     const auto& selections = e.FSelectionXpgList;
     if (selections.Count() > kMaxSelections)
-        Warn(u"sheetView selection", XmlIntToStr(selections.Count()) +
-                                         u" selections; the first 4 are kept");
+        Warn(u"sheetView selection",
+             XmlIntToStr(selections.Count()) + u" selections; the first 4 are kept");
     for (int i = 0; i < std::min(selections.Count(), kMaxSelections); ++i)
         ReadSelection(*selections.GetItems(i), *v.Selection.Add());
     const auto& pivots = e.FPivotSelectionXpgList;
     if (pivots.Count() > kMaxSelections)
-        Warn(u"sheetView pivotSelection", XmlIntToStr(pivots.Count()) +
-                                              u" pivot selections; the first 4 are kept");
+        Warn(u"sheetView pivotSelection",
+             XmlIntToStr(pivots.Count()) + u" pivot selections; the first 4 are kept");
     for (int i = 0; i < std::min(pivots.Count(), kMaxSelections); ++i)
         ReadPivotSelection(*pivots.GetItems(i), *v.PivotSelection.Add());
     TXLSReadXLSX::ReadExtensions(e.FExtLst, v.ExtLst);
@@ -585,24 +625,18 @@ void TSheetFeatureReader::ReadPane(const x::TCT_Pane& e, TXc12Pane& pane) {
     pane.ActivePane = TXc12PaneEnum(e.FActivePane);
     const bool frozen = pane.State != x12psSplit;
     // Frozen: the numbers of columns and rows kept in view; split: twips.
-    const double maxX = frozen ? XLS_MAXCOL + 1 : 1e9;
-    const double maxY = frozen ? XLS_MAXROW + 1 : 1e9;
-    if (!(std::isfinite(e.FXSplit) && e.FXSplit >= 0 && e.FXSplit <= maxX) ||
-        !(std::isfinite(e.FYSplit) && e.FYSplit >= 0 && e.FYSplit <= maxY))
-        Raise(u"a pane splits at " + XmlFloatToStr(e.FXSplit) + u", " + XmlFloatToStr(e.FYSplit) +
-              (frozen ? u", outside the sheet" : u", outside 0..1e9"));
-    pane.XSplit = e.FXSplit;
-    pane.YSplit = e.FYSplit;
-    pane.TopLeftCell = Area(e.FTopLeftCell, u"a pane's top-left cell");
+    pane.XSplit = PaneSplit(e.FXSplit, frozen ? XLS_MAXCOL + 1 : 1e9, u"pane xSplit");
+    pane.YSplit = PaneSplit(e.FYSplit, frozen ? XLS_MAXROW + 1 : 1e9, u"pane ySplit");
+    pane.TopLeftCell = Area(e.FTopLeftCell, u"pane topLeftCell");
 }
 
 void TSheetFeatureReader::ReadSelection(const x::TCT_Selection& e, TXc12Selection& s) {
     s.Pane = TXc12PaneEnum(e.FPane);
-    s.ActiveCell = Area(e.FActiveCell, u"a selection's active cell");
+    s.ActiveCell = Area(e.FActiveCell, u"selection activeCell");
     // Without areas the selection keeps its default, the cell A1.
-    if (e.FSqrefXpgList.Count() > 0) Areas(e.FSqrefXpgList, s.SQRef, u"a selection");
+    if (e.FSqrefXpgList.Count() > 0) Areas(e.FSqrefXpgList, s.SQRef, u"selection sqref");
     s.ActiveCellId =
-        Bounded(e.FActiveCellId, 0, std::max(s.SQRef.Count() - 1, 0), u"a selection's active area");
+        Clipped(e.FActiveCellId, 0, std::max(s.SQRef.Count() - 1, 0), u"selection activeCellId");
 }
 
 void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
@@ -626,8 +660,8 @@ void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
     // A relationship the sheet does not have is dropped: written back it
     // would name nothing.
     if (!e.FR_Id.empty() && FPackage.FindSheetItemTarget(FSheet.RId, e.FR_Id).empty())
-        Warn(u"pivotSelection r:id", u"the relationship \"" + e.FR_Id +
-                                         u"\" is not in the sheet's relationships; dropped");
+        Warn(u"pivotSelection r:id",
+             u"the relationship \"" + e.FR_Id + u"\" is not in the sheet's relationships; dropped");
     else
         s.RId = e.FR_Id;
     const x::TCT_PivotArea& pa = e.FPivotArea;
@@ -640,7 +674,7 @@ void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
     a.GrandCol = pa.FGrandCol;
     a.CacheIndex = pa.FCacheIndex;
     a.Outline = pa.FOutline;
-    a.Offset = Area(pa.FOffset, u"a pivot selection's offset");
+    a.Offset = Area(pa.FOffset, u"pivotArea offset");
     a.CollapsedLevelsAreSubtotals = pa.FCollapsedLevelsAreSubtotals;
     a.Axis = pa.FAxis == kEnumNotSet ? x12aUnknown : TXc12Axis(pa.FAxis);
     a.FieldPosition = pa.FFieldPosition;
@@ -666,7 +700,7 @@ void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
         r.VarPSubtotal = re.FVarPSubtotal;
         for (int j = 0; j < re.FXXpgList.Count(); ++j)
             r.Values.push_back(
-                Bounded(re.FXXpgList.GetItems(j)->FV, 0, INT32_MAX, u"a pivot selection's item"));
+                Clipped(re.FXXpgList.GetItems(j)->FV, 0, INT32_MAX, u"pivotArea reference x"));
     }
 }
 
@@ -676,7 +710,7 @@ void TSheetFeatureReader::ReadSheetProtection(const x::TCT_SheetProtection& e) {
     p.AlgorithmName = e.FAlgorithmName;
     p.HashValue = e.FHashValue;
     p.SaltValue = e.FSaltValue;
-    p.SpinCount = Bounded(e.FSpinCount, 0, INT32_MAX, u"the sheet protection's spin count");
+    p.SpinCount = Clipped(e.FSpinCount, 0, INT32_MAX, u"sheetProtection spinCount");
     p.Sheet = e.FSheet;
     p.Objects = e.FObjects;
     p.Scenarios = e.FScenarios;
@@ -716,7 +750,7 @@ void TSheetFeatureReader::ReadCustomSheetView(const x::TCT_CustomSheetView& e,
     v.FilterUnique = e.FFilterUnique;
     v.View = TXc12SheetViewType(e.FView);
     v.ShowRuler = e.FShowRuler;
-    v.TopLeftCell = Area(e.FTopLeftCell, u"a custom view's top-left cell");
+    v.TopLeftCell = Area(e.FTopLeftCell, u"customSheetView topLeftCell");
     if (e.FPane.Available()) ReadPane(e.FPane, v.Pane);
     if (e.FSelection.Available()) ReadSelection(e.FSelection, v.Selection);
     if (e.FRowBreaks.Available()) ReadPageBreaks(e.FRowBreaks, v.RowBreaks, true);
@@ -748,11 +782,11 @@ void TSheetFeatureReader::ReadPageMargins(const x::TCT_PageMargins& e, TXc12Page
 }
 
 void TSheetFeatureReader::ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetup& s) {
-    s.PaperSize = Bounded(e.FPaperSize, 0, INT32_MAX, u"the page setup's paper size");
+    s.PaperSize = Clipped(e.FPaperSize, 0, INT32_MAX, u"pageSetup paperSize");
     s.Scale = Zoom(e.FScale, false, u"pageSetup scale");
     s.FirstPageNumber = e.FFirstPageNumber;
-    s.FitToWidth = Bounded(e.FFitToWidth, 0, INT32_MAX, u"the page setup's pages across");
-    s.FitToHeight = Bounded(e.FFitToHeight, 0, INT32_MAX, u"the page setup's pages down");
+    s.FitToWidth = Clipped(e.FFitToWidth, 0, INT32_MAX, u"pageSetup fitToWidth");
+    s.FitToHeight = Clipped(e.FFitToHeight, 0, INT32_MAX, u"pageSetup fitToHeight");
     s.PageOrder = TXc12PageOrder(e.FPageOrder);
     s.Orientation = TXc12Orientation(e.FOrientation);
     s.UsePrinterDefaults = e.FUsePrinterDefaults;
@@ -761,9 +795,9 @@ void TSheetFeatureReader::ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetu
     s.CellComments = TXc12CellComments(e.FCellComments);
     s.UseFirstPageNumber = e.FUseFirstPageNumber;
     s.Errors = TXc12PrintError(e.FErrors);
-    s.HorizontalDpi = Bounded(e.FHorizontalDpi, 0, INT32_MAX, u"the page setup's dpi");
-    s.VerticalDpi = Bounded(e.FVerticalDpi, 0, INT32_MAX, u"the page setup's dpi");
-    s.Copies = Bounded(e.FCopies, 0, INT32_MAX, u"the page setup's copies");
+    s.HorizontalDpi = Clipped(e.FHorizontalDpi, 0, INT32_MAX, u"pageSetup horizontalDpi");
+    s.VerticalDpi = Clipped(e.FVerticalDpi, 0, INT32_MAX, u"pageSetup verticalDpi");
+    s.Copies = Clipped(e.FCopies, 0, INT32_MAX, u"pageSetup copies");
     // The printer settings part it names, kept as it is; a missing part is
     // skipped.
     if (!e.FR_Id.empty()) s.SetPrinterSettings(FPackage.ReadPrinterSettings(e.FR_Id));
@@ -787,18 +821,21 @@ void TSheetFeatureReader::ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBre
     const auto& list = e.FBrkXpgList;
     if (list.Count() > kMaxBreaks)
         Warn(rows ? u"rowBreaks" : u"colBreaks",
-             XmlIntToStr(list.Count()) + u" breaks; a sheet has at most 1026: the first 1026 are kept");
+             XmlIntToStr(list.Count()) +
+                 u" breaks; a sheet has at most 1026: the first 1026 are kept");
     // A row break lies after a row and spans columns; a column break the other way.
     const int32_t maxId = rows ? XLS_MAXROW + 1 : XLS_MAXCOL + 1;
     const int32_t maxSpan = rows ? XLS_MAXCOL : XLS_MAXROW;
-    const char16_t* what = rows ? u"a row break" : u"a column break";
+    const char16_t* id = rows ? u"rowBreaks brk id" : u"colBreaks brk id";
+    const char16_t* min = rows ? u"rowBreaks brk min" : u"colBreaks brk min";
+    const char16_t* max = rows ? u"rowBreaks brk max" : u"colBreaks brk max";
     breaks.Clear();
     for (int i = 0; i < std::min(list.Count(), kMaxBreaks); ++i) {
         const x::TCT_Break& b = *list.GetItems(i);
         TXc12Break& brk = *breaks.Add();
-        brk.Id = Bounded(b.FId, 0, maxId, what);
-        brk.Min = Bounded(b.FMin, 0, maxSpan, what);
-        brk.Max = Bounded(b.FMax, 0, maxSpan, what);
+        brk.Id = Clipped(b.FId, 0, maxId, id);
+        brk.Min = Clipped(b.FMin, 0, maxSpan, min);
+        brk.Max = Clipped(b.FMax, 0, maxSpan, max);
         brk.Man = b.FMan;
         brk.Pt = b.FPt;
     }

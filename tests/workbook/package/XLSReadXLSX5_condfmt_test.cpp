@@ -2,8 +2,9 @@
 // kind, data validations, the autofilter with its filter columns, sort
 // states and hyperlinks read from a package made here, the same package with
 // x:-prefixed elements, the features written back by the engine and read
-// again unchanged, and values that point outside the sheet or the style
-// sheet failing the load without touching the component's workbook.
+// again unchanged, values that point outside the sheet or the style sheet
+// failing the load without touching the component's workbook, and filter
+// values outside their range read on with a warning.
 #include "workbook/package/XLSReadXLSX5.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "tests/workbook/package/sheet_rules_dump.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 namespace XLSReadXLSX5_condfmt_test {
@@ -286,12 +288,6 @@ TEST(ReadXLSXSheetRules, ValuesPointingNowhereFailTheLoadAndKeepTheWorkbook) {
         {"sqref=\"E2\"", "sqref=\"E0\"", "a data validation has the invalid area \"E0\""},
         {"autoFilter ref=\"A1:F20\"", "autoFilter ref=\"F20:A1\"",
          "an autofilter has the invalid area \"F20:A1\""},
-        {"filterColumn colId=\"3\"", "filterColumn colId=\"-1\"",
-         "an autofilter has the column id -1"},
-        {"iconId=\"2\"", "iconId=\"-2\"", "an icon filter has the icon -2"},
-        {"iconId=\"2\"", "iconId=\"3\"", "an icon filter has the icon 3, outside its icon set"},
-        {"filterColumn colId=\"5\"", "filterColumn colId=\"6\"",
-         "an autofilter has the column id 6, outside its range"},
         {"sortState ref=\"A2:F20\"", "sortState ref=\"\"", "a sort state has the invalid area"},
         {"hyperlink ref=\"G1\" r:id=\"rIdH1\"", "hyperlink ref=\"G1\" r:id=\"rIdH9\"",
          "names the missing relationship \"rIdH9\""},
@@ -308,6 +304,44 @@ TEST(ReadXLSXSheetRules, ValuesPointingNowhereFailTheLoadAndKeepTheWorkbook) {
         const std::string error = LoadBytes(book, FeaturePackage(features));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(Rules(book), before);
+    }
+}
+
+// A filter column outside the filtered range, or an icon outside its set,
+// is read on with a warning (the column dropped, the icon the nearest one):
+// other programs open such files.
+TEST(ReadXLSXSheetRules, FilterValuesOutsideTheirRangeAreReadOnWithAWarning) {
+    struct Case {
+        std::string from, to, warning;
+    };
+    const std::vector<Case> cases = {
+        {"filterColumn colId=\"3\"", "filterColumn colId=\"-1\"",
+         "filterColumn colId: -1 is outside the filtered range's columns 0..5; the filter column "
+         "is dropped"},
+        {"iconId=\"2\"", "iconId=\"-2\"",
+         "iconFilter iconId: -2 is outside the icon set's icons 0..2; read as 0"},
+        {"iconId=\"2\"", "iconId=\"3\"",
+         "iconFilter iconId: 3 is outside the icon set's icons 0..2; read as 2"},
+        {"filterColumn colId=\"5\"", "filterColumn colId=\"6\"",
+         "filterColumn colId: 6 is outside the filtered range's columns 0..5; the filter column "
+         "is dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string features = kFeatures;
+        const size_t at = features.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        features.replace(at, c.from.size(), c.to);
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        ASSERT_EQ(LoadBytes(book, FeaturePackage(features)), "");
+        std::vector<std::string> warnings;
+        for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+            warnings.push_back(Utf8(item.Text));
+        EXPECT_EQ(warnings,
+                  std::vector<std::string>{"W3012: Invalid value in sheet \"Data\", " + c.warning});
+        EXPECT_EQ(book.GetManager()->FWorksheets->GetItems(0)->Autofilter->FilterColumns.Count(),
+                  c.warning.find("dropped") != std::string::npos ? 5 : 6);
     }
 }
 

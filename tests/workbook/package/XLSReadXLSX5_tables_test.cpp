@@ -11,6 +11,7 @@
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
@@ -193,13 +194,24 @@ TEST(ReadXLSXTables, BadRangesAndFormatIdsFailAndLeaveTheComponentTextIdsStay) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
     }
-    // A filter column outside the table's filter.
+    // A filter column outside the table's filter is dropped with a warning;
+    // the table loads with the rest of its filter.
     {
         DARAViroZuzudER5 book;
-        const std::string error = LoadBytes(book, WithTable("A1:C4", "1", "3"));
-        EXPECT_NE(error.find("an autofilter has the column id 3, outside its range"),
-                  std::string::npos)
-            << error;
+        book.Errors().SetSaveToList(true);
+        ASSERT_EQ(LoadBytes(book, WithTable("A1:C4", "1", "3")), "");
+        std::vector<std::string> warnings;
+        for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+            warnings.push_back(Utf8(item.Text));
+        EXPECT_EQ(warnings, std::vector<std::string>{
+                                "W3012: Invalid value in sheet \"S\", filterColumn colId: 3 is "
+                                "outside the filtered range's columns 0..2; the filter column is "
+                                "dropped"});
+        const TXc12Table& table = *book.GetManager()->FWorksheets->GetItems(0)->Tables.GetItems(0);
+        EXPECT_EQ(Utf8(table.DisplayName), "Sales");
+        // The table's other filter column is kept.
+        ASSERT_EQ(table.AutoFilter.FilterColumns.Count(), 1);
+        EXPECT_EQ(table.AutoFilter.FilterColumns.GetItems(0)->ColId, 0);
     }
     // An id that is no number points nowhere and is kept as written.
     DARAViroZuzudER5 book;
@@ -227,11 +239,13 @@ TEST(ReadXLSXTables, ASortStateWithARangeAndNoConditionIsKeptWhereverItStands) {
         std::string part;       // the saved part that holds it
         std::string written;    // what it holds
     } cases[] = {
-        {"a table's own", "",
-         "<autoFilter ref=\"A1:B3\"/><sortState ref=\"A2:B3\"/>", "xl/tables/table1.xml",
+        {"a table's own", "", "<autoFilter ref=\"A1:B3\"/><sortState ref=\"A2:B3\"/>",
+         "xl/tables/table1.xml",
          "<autoFilter ref=\"A1:B3\"/><sortState ref=\"A2:B3\"/><tableColumns"},
-        {"a table's filter's", "", "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>",
-         "xl/tables/table1.xml", "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>"},
+        {"a table's filter's", "",
+         "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>",
+         "xl/tables/table1.xml",
+         "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>"},
         {"a sheet's filter's", "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>",
          "", "xl/worksheets/sheet1.xml",
          "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>"},

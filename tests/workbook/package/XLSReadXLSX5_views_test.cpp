@@ -1,8 +1,8 @@
 // The sheet feature reader: a worksheet with every view, protection and page
 // layout setting loads into the sheet model field by field, reads the same
 // with an x: prefix, keeps its printer settings part and comes back the
-// same after a save; values out of bounds fail the load with a message
-// naming the sheet and leave the component as it was.
+// same after a save; values outside what the sheet holds are read on with a
+// warning naming the sheet and the element.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +10,14 @@
 #include <map>
 #include <regex>
 
+#include "tests/common/outside_tools.h"
+#include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "tests/workbook/package/views_dump.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12DataComments5.h"
@@ -354,62 +357,167 @@ TEST(ReadXLSXViews, WebPublishingItemsKeepTheirSourceAsGiven) {
         << sheet;
 }
 
-TEST(ReadXLSXViews, ValuesOutsideTheSheetFailTheLoadAndKeepTheWorkbook) {
+// Values other programs open are read on: each is told of once, naming the
+// sheet and the element, and dropped (with the cell watch, smart tag,
+// changing cell, custom property or filter part it belongs to) or read as
+// the nearest value the sheet can hold; the rest of the sheet is read, and
+// the saved copy holds none of them and loads in openpyxl.
+TEST(ReadXLSXViews, ValuesOutsideWhatTheSheetHoldsAreReadOnWithAWarning) {
+    std::string cells34;
+    for (int i = 1; i <= 34; ++i)
+        cells34 += "<inputCells r=\"D" + std::to_string(i) + "\" val=\"1\"/>";
     const struct {
         const char* what;
-        std::string children;
-        const char* message;
+        std::string before; // before the sheet data
+        std::string after;  // after it
+        const char* warned; // the end of the one warning
+        const char* gone;   // text the saved sheet part does not hold
     } cases[] = {
         {"top-left cell",
-         "<sheetViews><sheetView topLeftCell=\"XFE1\" workbookViewId=\"0\"/></sheetViews>",
-         "a sheet view's top-left cell has the invalid cell reference \"XFE1\""},
+         "<sheetViews><sheetView topLeftCell=\"XFE1\" workbookViewId=\"0\"/></sheetViews>", "",
+         "sheetView topLeftCell: \"XFE1\" is no cell of the sheet; dropped", "XFE1"},
         {"frozen pane",
          "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1048577\" "
          "state=\"frozen\"/></sheetView></sheetViews>",
-         "a pane splits at 0, 1048577, outside the sheet"},
+         "", "pane ySplit: 1048577 is outside 0..1048576; read as 1048576", "1048577"},
         {"negative split",
-         "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"-5\"/></sheetView>"
-         "</sheetViews>",
-         "a pane splits at -5, 0"},
+         "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"-5\" ySplit=\"300\"/>"
+         "</sheetView></sheetViews>",
+         "", "pane xSplit: -5 is outside 0..1000000000; read as 0", "-5"},
+        {"pane's top-left cell",
+         "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A0\" "
+         "state=\"frozen\"/></sheetView></sheetViews>",
+         "", "pane topLeftCell: \"A0\" is no cell of the sheet; dropped", "A0"},
         {"selection area",
          "<sheetViews><sheetView workbookViewId=\"0\"><selection sqref=\"A1 B0\"/></sheetView>"
          "</sheetViews>",
-         "a selection has the invalid cell reference \"B0\""},
+         "", "selection sqref: \"B0\" is no cell of the sheet; dropped", "B0"},
+        {"selection's active cell",
+         "<sheetViews><sheetView workbookViewId=\"0\"><selection activeCell=\"XFE1\" "
+         "sqref=\"A1\"/></sheetView></sheetViews>",
+         "", "selection activeCell: \"XFE1\" is no cell of the sheet; dropped", "XFE1"},
         {"active area",
          "<sheetViews><sheetView workbookViewId=\"0\"><selection activeCellId=\"2\" "
          "sqref=\"A1 B2\"/></sheetView></sheetViews>",
-         "a selection's active area is 2, outside 0..1"},
-        {"copies", "<pageSetup copies=\"-1\"/>", "the page setup's copies is -1"},
-        {"break", "<rowBreaks><brk id=\"1048577\"/></rowBreaks>", "a row break is 1048577"},
-        {"break span", "<colBreaks><brk id=\"3\" max=\"1048576\"/></colBreaks>",
-         "a column break is 1048576"},
-        {"sync area", "<sheetPr syncRef=\"A1:ZZZZ2\"/>",
-         "the sheet properties' synchronised area has the invalid area \"A1:ZZZZ2\""},
-        {"scenario cell",
-         "<scenarios><scenario name=\"s\"><inputCells r=\"A0\" val=\"1\"/></scenario></scenarios>",
-         "a scenario's changing cell has the invalid cell reference \"A0\""},
-        {"watched cell", "<cellWatches><cellWatch r=\"B\"/></cellWatches>",
-         "a watched cell has the invalid cell reference \"B\""},
-        {"ignored error", "<ignoredErrors><ignoredError sqref=\"A1:B\"/></ignoredErrors>",
-         "an ignored error has the invalid area \"A1:B\""},
-        {"protected range",
-         "<protectedRanges><protectedRange sqref=\"Q\" name=\"r\"/>"
-         "</protectedRanges>",
-         "a protected range has the invalid cell reference \"Q\""},
-        {"custom property without its part",
+         "", "selection activeCellId: 2 is outside 0..1; read as 1", "activeCellId=\"2\""},
+        {"workbook view", "<sheetViews><sheetView workbookViewId=\"-1\"/></sheetViews>", "",
+         "sheetView workbookViewId: -1 is outside 0..2147483647; read as 0", "-1"},
+        {"copies", "", "<pageSetup copies=\"-1\"/>",
+         "pageSetup copies: -1 is outside 0..2147483647; read as 0", "-1"},
+        {"break", "", "<rowBreaks><brk id=\"1048577\"/></rowBreaks>",
+         "rowBreaks brk id: 1048577 is outside 0..1048576; read as 1048576", "1048577"},
+        {"break span", "", "<colBreaks><brk id=\"3\" max=\"1048576\"/></colBreaks>",
+         "colBreaks brk max: 1048576 is outside 0..1048575; read as 1048575", "1048576"},
+        {"sync area", "<sheetPr syncRef=\"A1:ZZZZ2\"/>", "",
+         "sheetPr syncRef: \"A1:ZZZZ2\" is no area of the sheet; dropped", "ZZZZ2"},
+        {"scenario cell", "",
+         "<scenarios><scenario name=\"s\"><inputCells r=\"A0\" val=\"1\"/><inputCells r=\"C1\" "
+         "val=\"2\"/></scenario></scenarios>",
+         "inputCells r: \"A0\" is no cell of the sheet; the changing cell is dropped", "A0"},
+        {"scenario of 34 cells", "",
+         "<scenarios><scenario name=\"s\">" + cells34 + "</scenario></scenarios>",
+         "scenario inputCells: the scenario \"s\" has 34 changing cells; a scenario changes at "
+         "most 32: the first 32 are kept",
+         "D33"},
+        {"watched cell", "", "<cellWatches><cellWatch r=\"B\"/><cellWatch r=\"C3\"/></cellWatches>",
+         "cellWatch r: \"B\" is no cell of the sheet; the cell watch is dropped", "r=\"B\""},
+        {"ignored error", "", "<ignoredErrors><ignoredError sqref=\"A1:B\"/></ignoredErrors>",
+         "ignoredError sqref: \"A1:B\" is no area of the sheet; dropped", "A1:B\""},
+        {"protected range", "",
+         "<protectedRanges><protectedRange sqref=\"Q A1\" name=\"r\"/></protectedRanges>",
+         "protectedRange sqref: \"Q\" is no cell of the sheet; dropped", "Q A1"},
+        {"custom property without its part", "",
          "<customProperties><customPr name=\"p\" r:id=\"rId5\"/></customProperties>",
-         "a custom property names the missing relationship \"rId5\""},
+         "customPr r:id: the relationship \"rId5\" is not in the sheet's relationships; the "
+         "custom property is dropped",
+         "rId5"},
+        {"consolidation reference without its part", "",
+         "<dataConsolidate><dataRefs count=\"1\"><dataRef ref=\"A1:B2\" sheet=\"Other\" "
+         "r:id=\"rId6\"/></dataRefs></dataConsolidate>",
+         "dataRef r:id: the relationship \"rId6\" is not in the sheet's relationships; the "
+         "relationship id is dropped",
+         "rId6"},
+        {"consolidation area", "",
+         "<dataConsolidate><dataRefs count=\"1\"><dataRef ref=\"A1:B0\" sheet=\"Other\"/>"
+         "</dataRefs></dataConsolidate>",
+         "dataRef ref: \"A1:B0\" is no area of the sheet; dropped", "B0"},
+        {"smart tag", "",
+         "<smartTags><cellSmartTags r=\"XFE9\"><cellSmartTag type=\"0\"/></cellSmartTags>"
+         "</smartTags>",
+         "cellSmartTags r: \"XFE9\" is no cell of the sheet; the cell's smart tags is dropped",
+         "XFE9"},
+        {"smart tag type", "",
+         "<smartTags><cellSmartTags r=\"A1\"><cellSmartTag type=\"-4\"/></cellSmartTags>"
+         "</smartTags>",
+         "cellSmartTag type: -4 is outside 0..2147483647; read as 0", "-4"},
+        {"web publishing source", "",
+         "<webPublishItems count=\"1\"><webPublishItem id=\"1\" divId=\"d\" sourceType=\"range\" "
+         "sourceRef=\"A1:XFE2\" destinationFile=\"p.htm\"/></webPublishItems>",
+         "webPublishItem sourceRef: \"A1:XFE2\" is no area of the sheet; dropped", "XFE2"},
+        {"filter column outside the range", "",
+         "<autoFilter ref=\"A1:B2\"><filterColumn colId=\"6\"><filters><filter val=\"1\"/>"
+         "</filters></filterColumn></autoFilter>",
+         "filterColumn colId: 6 is outside the filtered range's columns 0..1; the filter column "
+         "is dropped",
+         "colId=\"6\""},
+        {"icon past the set", "",
+         "<autoFilter ref=\"A1:B2\"><filterColumn colId=\"1\"><iconFilter iconSet=\"3Arrows\" "
+         "iconId=\"3\"/></filterColumn></autoFilter>",
+         "iconFilter iconId: 3 is outside the icon set's icons 0..2; read as 2", "iconId=\"3\""},
+        {"sort icon below the set", "",
+         "<autoFilter ref=\"A1:B2\"><sortState ref=\"A2:B2\"><sortCondition sortBy=\"icon\" "
+         "ref=\"A2:A2\" iconSet=\"3Arrows\" iconId=\"-2\"/></sortState></autoFilter>",
+         "sortCondition iconId: -2 is outside the icon set's icons 0..2; read as 0", "-2"},
+        {"top-ten value", "",
+         "<autoFilter ref=\"A1:B2\"><filterColumn colId=\"0\"><top10 val=\"NaN\"/>"
+         "</filterColumn></autoFilter>",
+         "top10 val: a value that is no number; the top-ten filter is dropped", "top10"},
+        {"dynamic filter value", "",
+         "<autoFilter ref=\"A1:B2\"><filterColumn colId=\"0\"><dynamicFilter "
+         "type=\"aboveAverage\" val=\"INF\"/></filterColumn></autoFilter>",
+         "dynamicFilter val: a value that is no number; read as 0", "INF"},
     };
+    const std::string data = "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row "
+                             "r=\"2\"><c r=\"B2\"><v>2</v></c></row></sheetData>";
+    TempDir tmp;
+    std::vector<std::string> files;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         DARAViroZuzudER5 book;
-        ASSERT_EQ(LoadBytes(book, FeaturePackage(Worksheet(kFeatures))), "");
-        const std::string error = LoadBytes(book, Package({{"Bad", Worksheet(c.children)}}));
-        EXPECT_NE(error.find("Sheet \"Bad\": "), std::string::npos) << c.what << ": " << error;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
-        // The component keeps the workbook it held.
-        EXPECT_EQ(Utf8(Sheet(book).Name), "Data") << c.what;
-        EXPECT_EQ(Sheet(book).SheetViews.GetItems(0)->ZoomScale, 85) << c.what;
+        book.Errors().SetSaveToList(true);
+        const std::string error =
+            LoadBytes(book, Package({{"Bad", Worksheet(c.before + data + c.after)}}));
+        EXPECT_EQ(error, "");
+        if (!error.empty()) continue;
+        std::vector<std::string> warnings;
+        for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+            warnings.push_back(Utf8(item.Text));
+        EXPECT_EQ(warnings, std::vector<std::string>{"W3012: Invalid value in sheet \"Bad\", " +
+                                                     std::string(c.warned)});
+        // The rest of the sheet is read.
+        EXPECT_EQ(book.GetItems(0)->GetAsFloat(0, 0), 1);
+        EXPECT_EQ(book.GetItems(0)->GetAsFloat(1, 1), 2);
+        const std::string saved = SaveBytes(book);
+        std::string part;
+        for (const auto& [name, bytes] : ReadZip(saved))
+            if (name == "xl/worksheets/sheet1.xml") part = bytes;
+        EXPECT_EQ(part.find(c.gone), std::string::npos) << part;
+        files.push_back(
+            write_file(tmp.path() / ("case" + std::to_string(files.size()) + ".xlsx"), saved));
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    std::vector<std::string> command = {"/usr/bin/python3", "-c",
+                                        "import openpyxl,sys\n"
+                                        "for f in sys.argv[1:]:\n"
+                                        "  ws=openpyxl.load_workbook(f).worksheets[0]\n"
+                                        "  print(ws['A1'].value, ws['B2'].value)\n"};
+    command.insert(command.end(), files.begin(), files.end());
+    const ProgramResult read = run_program(command);
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string expected;
+    for (size_t i = 0; i < files.size(); ++i)
+        expected += "1 2\n";
+    EXPECT_EQ(read.out, expected);
 }
 
 TEST(ReadXLSXViews, ABreakListHoldsAtMost1026Breaks) {
