@@ -283,6 +283,12 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         Areas(e.FSqrefXpgList, r.Sqref, u"protectedRange sqref");
         r.Name = e.FName;
         r.SecurityDescriptor = e.FSecurityDescriptor;
+        // A range none of whose areas lies on the sheet protects nothing and
+        // could not be written (it needs one area): it goes, with a warning.
+        if (r.Sqref.Count() == 0) {
+            Warn(u"protectedRange", u"\"" + e.FName + u"\" holds no area on the sheet; dropped");
+            FSheet.ProtectedRanges.Delete(FSheet.ProtectedRanges.Count() - 1);
+        }
     }
 
     const auto& scenarios = ws.FScenarios.FScenarioXpgList;

@@ -520,6 +520,34 @@ TEST(ReadXLSXViews, ValuesOutsideWhatTheSheetHoldsAreReadOnWithAWarning) {
     EXPECT_EQ(read.out, expected);
 }
 
+// A protected range none of whose areas lies on the sheet is dropped: it
+// protects nothing, and written with no area it would not be valid.
+TEST(ReadXLSXViews, AProtectedRangeWithNoAreaOnTheSheetIsDropped) {
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, Package({{"S", Worksheet("<sheetData/><protectedRanges>"
+                                                       "<protectedRange sqref=\"Q\" name=\"r\"/>"
+                                                       "<protectedRange sqref=\"A1\" name=\"s\"/>"
+                                                       "</protectedRanges>")}})),
+              "");
+    std::vector<std::string> warnings;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        warnings.push_back(Utf8(item.Text));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "W3012: Invalid value in sheet \"S\", protectedRange sqref: \"Q\" is no cell of "
+                  "the sheet; dropped",
+                  "W3012: Invalid value in sheet \"S\", protectedRange: \"r\" holds no area on the "
+                  "sheet; dropped"}));
+    ASSERT_EQ(Sheet(book).ProtectedRanges.Count(), 1);
+    EXPECT_EQ(Utf8(Sheet(book).ProtectedRanges.GetItems(0)->Name), "s");
+    std::string part;
+    for (const auto& [name, bytes] : ReadZip(SaveBytes(book)))
+        if (name == "xl/worksheets/sheet1.xml") part = bytes;
+    EXPECT_EQ(part.find("name=\"r\""), std::string::npos) << part;
+    EXPECT_NE(part.find("name=\"s\""), std::string::npos) << part;
+}
+
 TEST(ReadXLSXViews, ABreakListHoldsAtMost1026Breaks) {
     std::string breaks;
     for (int i = 1; i <= 1027; ++i)
