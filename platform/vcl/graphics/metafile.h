@@ -29,8 +29,7 @@
 
 #include "platform/vcl/graphics/images.h"
 
-// Twice the pixels of the largest picture: within a second also in a build
-// with the address checks.
+// Twice the pixels of the largest picture.
 constexpr int64_t MaxMetafileDrawnPixels = 2 * MaxGraphicPixels;
 
 class TMetafile : public TGraphic {
