@@ -5,6 +5,8 @@
 // makes the application once for all its tests: a QGuiApplication, or a
 // QApplication in a program compiled with TAVRO_TEST_WIDGETS defined. Also small helpers to read
 // pixels of an image as Windows colour values.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -34,7 +36,16 @@ public:
                 ADD_FAILURE() << "cannot load the font " << folder << file;
         }
     }
-    void TearDown() override { app_.reset(); }
+    void TearDown() override {
+        // What the last test left queued (a call posted for later, an object
+        // to delete later) is delivered before the application goes, so that
+        // nothing of it is left behind unfreed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app_.reset();
+    }
 
 private:
     std::unique_ptr<App> app_;
