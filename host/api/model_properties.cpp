@@ -1,6 +1,6 @@
 // The property answers of ModelAnswers: an object's rows as the host's
 // property records, and the plug-in's edits of text properties.
-#include "host/api/element_specific.h"
+#include "host/api/own_property_set.h"
 #include "host/api/host_text.h"
 #include "host/api/list_answer.h"
 #include "host/api/model_answers.h"
@@ -26,7 +26,7 @@ viewer::PropertySetData record_of(const model::PropertyRow& row) {
 
 } // namespace
 
-// The rows: the viewer's own set " Element Specific" (element_specific.h),
+// The rows: the viewer's own set " Element Specific" (own_property_set.h),
 // the object's own property sets, quantity sets, then the sets of the
 // object's type; each set row followed by its properties. The root has no
 // properties. The options are not used.

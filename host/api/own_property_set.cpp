@@ -1,4 +1,4 @@
-#include "host/api/element_specific.h"
+#include "host/api/own_property_set.h"
 
 #include "platform/win/code_page.h"
 
