@@ -452,7 +452,21 @@ void TSolidCellAreas::Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row
         TBaseCellAreas::Add(c);
 }
 
+bool TSolidCellAreas::CutsArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const {
+    const TXLSCellArea rect = SetCellArea(col1, row1, col2, row2);
+    for (int32_t i = 0; i < Count(); ++i) {
+        const TCellArea& area = *FItems[size_t(i)];
+        if (area.InArea(col1, row1, col2, row2) || !Intersects(area, col1, row1, col2, row2))
+            continue;
+        TXLSCellArea pieces[4];
+        if (Split(i, rect, pieces) > 1) return true;
+    }
+    return false;
+}
+
 void TSolidCellAreas::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    if (CutsArea(col1, row1, col2, row2))
+        throw VURORException("Can not change part of a merged cell");
     TXLSCellArea rect = SetCellArea(col1, row1, col2, row2);
     for (int32_t i = 0; i < Count();) {
         TCellArea* area = FItems[size_t(i)].get();
@@ -462,8 +476,7 @@ void TSolidCellAreas::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t r
         }
         if (Intersects(*area, col1, row1, col2, row2)) {
             TXLSCellArea pieces[4];
-            if (Split(i, rect, pieces) != 1)
-                throw VURORException("Can not change part of a merged cell");
+            Split(i, rect, pieces);
             area->SetAsRecArea(pieces[0]);
         }
         ++i;

@@ -185,9 +185,13 @@ public:
     // would overlap an area (FCopyFailed).
     void Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
               int32_t deltaRow) override;
-    // Raises "Can not change part of a merged cell" when an area would be cut
-    // into more than one piece.
+    // Removes the areas within the rectangle and cuts those it meets to what
+    // lies outside; raises "Can not change part of a merged cell", before
+    // any change, when an area would be cut into more than one piece.
     void Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
+    // Whether Delete of the rectangle would cut an area into more than one
+    // piece.
+    bool CutsArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const;
     // Rows row1..row2 and columns col1..col2 are deleted.
     void DeleteAndAdjust(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
     // One area bounding the rectangle and every area it meets.

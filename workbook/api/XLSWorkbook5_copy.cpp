@@ -96,6 +96,13 @@ void TXLSWorkbook::MoveCells(int32_t srcSheet, int32_t col1, int32_t row1, int32
         GetItems(srcSheet)->MoveCells(col1, row1, col2, row2, destCol, destRow, options);
         return;
     }
+    // A block that would cut a merged area of its sheet is refused before
+    // anything is copied.
+    int32_t c1 = col1, r1 = row1, c2 = col2, r2 = row2;
+    NormalizeArea(c1, r1, c2, r2);
+    if (ClipAreaToSheet(c1, r1, c2, r2) &&
+        GetItems(srcSheet)->Xc12Sheet()->MergedCells->CutsArea(c1, r1, c2, r2))
+        throw VURORException("Can not change part of a merged cell");
     CopyCells(srcSheet, col1, row1, col2, row2, destSheet, destCol, destRow, options);
     GetItems(srcSheet)->DeleteCells(col1, row1, col2, row2, XLS_DELETE_ALL);
 }

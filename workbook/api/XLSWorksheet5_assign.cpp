@@ -48,12 +48,14 @@ void TXLSWorksheet::Clear() {
 }
 
 void TXLSWorksheet::ClearData() {
+    // The merged areas and hyperlinks go first: a merged area reaching past
+    // the used cells would otherwise refuse to be cut.
+    FSheet->MergedCells->Clear();
+    FSheet->Hyperlinks->Clear();
     CalcDimensions();
     if (!Cells()->IsEmpty())
         DeleteCells(FirstCol(), FirstRow(), LastCol(), LastRow(), XLS_DELETE_ALL);
-    FSheet->MergedCells->Clear();
     FSheet->DataValidations->Clear();
-    FSheet->Hyperlinks->Clear();
     FSheet->ConditionalFormatting->Clear();
     if (TXLSAutofilter* filter = GetAutofilter()) filter->Clear();
     FComments->Clear();

@@ -1027,11 +1027,25 @@ void MoveHyperlinks(TXc12Hyperlinks& links, int32_t col1, int32_t row1, int32_t 
     }
 }
 
-// Removes the areas lying within the rectangle.
-void DeleteAreasWithin(TBaseCellAreas& areas, int32_t col1, int32_t row1, int32_t col2,
-                       int32_t row2) {
-    for (int32_t i = areas.Count() - 1; i >= 0; --i)
-        if (areas.GetItems(i)->InArea(col1, row1, col2, row2)) areas.DeleteItem(i);
+// The hyperlinks meeting the rectangle keep what lies outside it: each piece
+// left carries the link on.
+void DeleteHyperlinksIn(TXc12Hyperlinks& links, int32_t col1, int32_t row1, int32_t col2,
+                        int32_t row2) {
+    const TXLSCellArea rect = SetCellArea(col1, row1, col2, row2);
+    for (int32_t i = links.Count() - 1; i >= 0; --i) {
+        TXc12Hyperlink* link = links.GetItems(i);
+        TXLSCellArea overlap;
+        if (!TBaseCellAreas::IntersectArea(link->GetAsRecArea(), rect, overlap)) continue;
+        TXLSCellArea pieces[4];
+        const int32_t count = links.Split(i, rect, pieces);
+        for (int32_t k = 0; k < count; ++k) {
+            TXc12Hyperlink* piece = links.Add();
+            piece->Assign(*link);
+            piece->SetAsRecArea(pieces[k]);
+            piece->Parse();
+        }
+        links.DeleteItem(i);
+    }
 }
 
 // A block of cells moved on its sheet: the merged areas inside it go along,
@@ -1234,6 +1248,8 @@ void TXLSWorksheet::DeleteCells(int32_t col1, int32_t row1, int32_t col2, int32_
     TXLSCellMMU& cells = *Cells();
     const bool values = HasDeleteOption(options, xdoCellValues);
     const bool formats = HasDeleteOption(options, xdoFormats);
+    if (values && FSheet->MergedCells->CutsArea(col1, row1, col2, row2))
+        throw VURORException("Can not change part of a merged cell");
     if (col1 == 0 && col2 == XLS_MAXCOL) {
         cells.DeleteRows(row1, row2);
     } else if (values) {
@@ -1248,10 +1264,11 @@ void TXLSWorksheet::DeleteCells(int32_t col1, int32_t row1, int32_t col2, int32_
     // keeps its format keeps its show-phonetic flag, as it would a format.
     if (values && formats) FSheet->CellMarks.ClearCells(col1, row1, col2, row2);
     if (values) {
-        // Merged areas and hyperlinks wholly within the block go; one that
-        // reaches outside it is kept whole rather than cut.
-        DeleteAreasWithin(*FSheet->MergedCells, col1, row1, col2, row2);
-        DeleteAreasWithin(*FSheet->Hyperlinks, col1, row1, col2, row2);
+        // Merged areas and hyperlinks within the block go; one that reaches
+        // out of it keeps what lies outside (a merged area only when that is
+        // one rectangle, as checked above).
+        FSheet->MergedCells->Delete(col1, row1, col2, row2);
+        DeleteHyperlinksIn(*FSheet->Hyperlinks, col1, row1, col2, row2);
     }
     if (HasDeleteOption(options, xdoComments)) {
         for (int32_t i = FSheet->Comments.Count() - 1; i >= 0; --i) {

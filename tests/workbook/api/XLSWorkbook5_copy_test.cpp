@@ -146,6 +146,27 @@ TEST(WorkbookCopy, EditsOfTheNamedSheet) {
     EXPECT_EQ(book.GetItems(0)->IsEmpty(), true);
 }
 
+// A block moved to another sheet that would cut a merged area of its own
+// sheet is refused before anything is copied.
+TEST(WorkbookCopy, AMoveThatWouldCutAMergedAreaIsRefusedBeforeTheCopy) {
+    DARAViroZuzudER5 book;
+    book.Add();
+    TXLSWorksheet& src = *book.GetItems(0);
+    src.SetAsFloat(0, 0, 1);
+    src.SetAsFloat(0, 2, 3);
+    src.MergeCells(0, 0, 2, 2); // A1:C3
+    src.SetAsFloat(1, 1, 5);    // B2, inside
+    EXPECT_THROW(book.MoveCells(0, 1, 1, 1, 1, 1, 0, 0, 1000), VURORException);
+    EXPECT_EQ(book.GetItems(1)->GetCellType(0, 0), xctNone);
+    EXPECT_EQ(src.GetAsFloat(1, 1), 5);
+    ASSERT_EQ(src.Xc12Sheet()->MergedCells->Count(), 1);
+    // The whole area moves.
+    book.MoveCells(0, 0, 0, 2, 2, 1, 0, 0, 1000);
+    EXPECT_EQ(book.GetItems(1)->GetAsFloat(0, 0), 1);
+    EXPECT_EQ(src.Xc12Sheet()->MergedCells->Count(), 0);
+    ASSERT_EQ(book.GetItems(1)->Xc12Sheet()->MergedCells->Count(), 1);
+}
+
 } // namespace
 
 } // namespace XLSWorkbook5_copy_test

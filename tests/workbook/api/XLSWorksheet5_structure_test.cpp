@@ -480,6 +480,83 @@ TEST(Structure, DeletingAndClearingCells) {
     EXPECT_EQ(m.MergedCells->Count(), 0);
 }
 
+// Deleting or clearing a block removes the merged areas within it and cuts
+// one it meets to what lies outside; a block that would leave a merged area
+// in two or more pieces is refused before any cell changes.
+TEST(Structure, DeletedCellsCutTheMergedAreasTheyMeetOrAreRefused) {
+    struct Case {
+        const char* name;
+        int32_t col1, row1, col2, row2;
+        const char* merged; // after the delete; "refused" when it is refused
+    };
+    const Case cases[] = {
+        {"the whole area", 1, 1, 3, 3, ""},
+        {"more than the area", 0, 0, 4, 4, ""},
+        {"its right column and beyond", 3, 1, 4, 3, "B2:C4"},
+        {"its top row", 1, 1, 3, 1, "B3:D4"},
+        {"its middle cell", 2, 2, 2, 2, "refused"},
+        {"a row through it", 0, 2, 4, 2, "refused"},
+        {"a corner cell", 1, 1, 1, 1, "refused"},
+        {"beside it", 4, 1, 4, 3, "B2:D4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Book b{u"S"};
+        TXLSWorksheet& s = b.Sheet(0);
+        for (int32_t row = 0; row <= 4; ++row)
+            for (int32_t col = 0; col <= 4; ++col)
+                s.SetAsFloat(col, row, 10 * row + col);
+        s.MergeCells(1, 1, 3, 3); // B2:D4, keeps B2's value
+        s.SetAsFloat(2, 2, 22);
+        TXc12DataWorksheet& m = *s.Xc12Sheet();
+        if (std::string(c.merged) == "refused") {
+            EXPECT_THROW(s.ClearCells(c.col1, c.row1, c.col2, c.row2), VURORException);
+            EXPECT_EQ(Areas(*m.MergedCells), "B2:D4");
+            EXPECT_EQ(s.GetAsFloat(c.col1, c.row1), 10 * c.row1 + c.col1);
+            EXPECT_EQ(s.GetAsFloat(c.col2, c.row2), 10 * c.row2 + c.col2);
+            continue;
+        }
+        s.ClearCells(c.col1, c.row1, c.col2, c.row2);
+        EXPECT_EQ(Areas(*m.MergedCells), c.merged);
+        EXPECT_NE(s.GetCellType(c.col2, c.row2), xctFloat);
+    }
+    // Rows cleared across the area's bottom cut it too; a block without the
+    // values leaves it.
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    s.MergeCells(1, 1, 3, 3);
+    s.DeleteCells(0, 2, 4, 2, DeleteBit(xdoComments));
+    EXPECT_EQ(Areas(*s.Xc12Sheet()->MergedCells), "B2:D4");
+    s.ClearRows(3, 5);
+    EXPECT_EQ(Areas(*s.Xc12Sheet()->MergedCells), "B2:D3");
+    // Clearing the sheet's data takes a merged area reaching past the used
+    // cells with it.
+    s.SetAsFloat(1, 1, 1);
+    s.ClearData();
+    EXPECT_EQ(s.Xc12Sheet()->MergedCells->Count(), 0);
+}
+
+// A hyperlink that a cleared block meets keeps its link on the cells left.
+TEST(Structure, AHyperlinkCutByClearedCellsKeepsItsLinkOnTheRest) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    TXc12DataWorksheet& m = *s.Xc12Sheet();
+    TXc12Hyperlink* link = m.Hyperlinks->Add();
+    link->SetSize(0, 0, 2, 0); // A1:C1
+    link->SetRawAddress(u"https://example.com/plan");
+    link->Tooltip = u"The plan";
+    m.Hyperlinks->Add()->SetSize(0, 5, 0, 5); // A6, away from the block
+    s.ClearCells(1, 0, 1, 0);
+    std::vector<std::string> left;
+    for (int32_t i = 0; i < m.Hyperlinks->Count(); ++i) {
+        const TXc12Hyperlink& l = *m.Hyperlinks->GetItems(i);
+        left.push_back(U8(l.GetAsString()) + " " + U8(l.Address) + " " + U8(l.Tooltip));
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"A1 https://example.com/plan The plan",
+                                              "A6  ", "C1 https://example.com/plan The plan"}));
+}
+
 TEST(Structure, SheetsInsertedAndDeletedRepairReferences) {
     Book b{u"A", u"B", u"C"};
     b.SetFormula(1, 0, 0, u"A!A1+'C'!B2");
