@@ -354,8 +354,10 @@ private:
 // A file larger than the reader takes (2 GiB here, a sparse file that costs
 // no disk) is refused before room is made for its text.
 TEST(XmlReader, AFileBeyondTheReadersLimitIsRefusedBeforeItGetsRoom) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
     GTEST_SKIP() << "the address sanitizer reserves address space of its own";
 #endif
 #endif
