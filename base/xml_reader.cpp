@@ -99,10 +99,10 @@ private:
     int quote = '"';
     bool in_pi = false; // inside "<?...?>": what is not an attribute is skipped
     struct {
-        int quote = 0;          // the quote of a literal being skipped, or 0
-        bool subset = false;    // inside the internal subset "[...]"
-        bool comment = false;   // inside a comment of the subset
-        std::string recent;     // the last characters of the subset
+        int quote = 0;        // the quote of a literal being skipped, or 0
+        bool subset = false;  // inside the internal subset "[...]"
+        bool comment = false; // inside a comment of the subset
+        std::string recent;   // the last characters of the subset
     } doctype;
 };
 
@@ -462,8 +462,11 @@ int read_xml_tree_keep_file(Xml_Tree* tree, const char16_t* path, int* stops, in
         g_last_error = "The file can't be opened";
         return -1;
     }
+    // The size is checked before the text is given room: a file the reader
+    // can't take is refused without allocating anything for it.
     const uint32_t length = qvfl_filelength(handle);
-    std::vector<char> text(length);
+    std::vector<char> text;
+    if (length <= 0x7FFFFFFF) text.resize(length);
     const bool read_whole =
         length <= 0x7FFFFFFF && qvfl_read(handle, text.data(), length) == int32_t(length);
     if (!read_whole) {

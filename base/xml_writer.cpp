@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -336,7 +337,18 @@ void elem_start_stop_txt(int id, const UnicodeString& text) {
 void elem_cdata(const char* text) {
     new_line();
     emit("<![CDATA[");
-    if (text) emit(text);
+    // A "]]>" in the text would end the section early: it is split across
+    // two sections, so a reader joins them back into the same text.
+    for (const char* rest = text; rest && *rest;) {
+        const char* end = std::strstr(rest, "]]>");
+        if (!end) {
+            emit(rest);
+            break;
+        }
+        emit(rest, size_t(end - rest) + 2);
+        emit("]]><![CDATA[");
+        rest = end + 2;
+    }
     emit("]]>");
 }
 

@@ -74,7 +74,8 @@ void elem_arg_end_stop();
 // Line feed, indentation, "<name>", the escaped text, "</name>".
 void elem_start_stop_txt(int id, const char* text);
 void elem_start_stop_txt(int id, const UnicodeString& text);
-// Line feed, indentation, "<![CDATA[text]]>".
+// Line feed, indentation, "<![CDATA[text]]>"; a "]]>" in the text is split
+// across two sections ("]]]]><![CDATA[>").
 void elem_cdata(const char* text);
 // Line feed, indentation, the bytes as base64 in a CDATA section.
 void elem_mime_cdata(const unsigned char* bytes, unsigned int size);

@@ -171,30 +171,41 @@ bool Zip_File::unzip_current_file(const char16_t* path, const char* password) {
 }
 
 bool Zip_File::read_text_file(const char* name, UnicodeString& text) {
+    text.clear();
     if (!goto_file(name)) return false;
     const uint32_t size = current_file_size;
-    try {
-        text.assign((size_t(size) + 1) / 2, u'\0');
-    } catch (const std::bad_alloc&) {
-        text.clear();
-        return false;
-    }
     if (!begin_read_current_file()) return false;
-    auto* bytes = reinterpret_cast<char*>(text.data());
-    uint32_t got = 0;
+    // The bytes are kept as they arrive, not in room made for the size the
+    // archive states: a damaged archive may state far more than it holds.
+    std::string bytes;
     bool ok = true;
-    while (got < size) {
-        const int n = unzReadCurrentFile(as_unz(archive), bytes + got, size - got);
-        if (n <= 0) {
-            ok = false;
-            break;
+    try {
+        char chunk[65536];
+        for (;;) {
+            const int n = unzReadCurrentFile(as_unz(archive), chunk, sizeof chunk);
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            // The entry must end where its size says.
+            if (bytes.size() + size_t(n) > size) {
+                ok = false;
+                break;
+            }
+            bytes.append(chunk, size_t(n));
         }
-        got += uint32_t(n);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    // The entry must end where its size says, and its check sum must match.
-    char extra;
-    if (ok && unzReadCurrentFile(as_unz(archive), &extra, 1) != 0) ok = false;
+    // Its check sum is checked as it closes.
     const int closed = unzCloseCurrentFile(as_unz(archive));
     file_opened = false;
-    return ok && got == size && closed == UNZ_OK;
+    if (!ok || bytes.size() != size || closed != UNZ_OK) return false;
+    try {
+        text.assign((bytes.size() + 1) / 2, u'\0');
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::memcpy(text.data(), bytes.data(), bytes.size());
+    return true;
 }

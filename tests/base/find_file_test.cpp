@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,4 +74,38 @@ TEST(FindFile, ExclusiveOpenOfAPathTooLongForItsTemporaryName) {
     ASSERT_GE(path.size(), size_t(QV_MAX_PATH));
     EXPECT_FALSE(file_enable_exclusive_open(path.c_str()));
     EXPECT_EQ(read_file(dir.path() / folder / name), "data");
+}
+
+TEST(FindFile, TheEntrysTimeStampInLocalTime) {
+    TempDir dir;
+    const auto file = dir.write("stamped.txt", "x");
+    tm local{};
+    local.tm_year = 2021 - 1900;
+    local.tm_mon = 6; // July
+    local.tm_mday = 4;
+    local.tm_hour = 13;
+    local.tm_min = 45;
+    local.tm_sec = 30;
+    local.tm_isdst = -1;
+    const timespec stamp[2] = {{mktime(&local), 250'000'000}, {mktime(&local), 250'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), stamp, 0), 0);
+
+    Find_File f(dir.wide("stamped.txt").c_str(), 0);
+    ASSERT_TRUE(f.flag());
+    dos_date date{};
+    dos_time time{};
+    f.GetDate(&date);
+    f.GetTime(&time);
+    EXPECT_EQ(date.da_year, 2021);
+    EXPECT_EQ(date.da_mon, 7);
+    EXPECT_EQ(date.da_day, 4);
+    EXPECT_EQ(time.ti_hour, 13);
+    EXPECT_EQ(time.ti_min, 45);
+    EXPECT_EQ(time.ti_sec, 30);
+    EXPECT_EQ(time.ti_hund, 250); // the low byte of the milliseconds
+    f.GetDate(nullptr);           // nothing for a null target
+    Find_File none(dir.wide("missing").c_str(), 0);
+    dos_date untouched{1, 2, 3};
+    none.GetDate(&untouched);
+    EXPECT_EQ(untouched.da_year, 1);
 }

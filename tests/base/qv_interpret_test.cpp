@@ -286,3 +286,17 @@ TEST(QvInterpret, ErrorBoxAndLocale) {
     win::set_message_box_hook(previous);
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale_before);
 }
+
+// A minus sign leaves a zero as it is: no negative zero comes out (it would
+// show as "-0").
+TEST(QvInterpret, MinusOfZeroIsZero) {
+    for (const char* text : {"-0", "-(0)", "-(2-2)", "-0*5", "-sqrt(0)"}) {
+        double value = kUnwritten;
+        ASSERT_TRUE(expression_silent(text, &value)) << text;
+        EXPECT_EQ(value, 0.0) << text;
+        EXPECT_FALSE(std::signbit(value)) << text;
+    }
+    double value = 0;
+    ASSERT_TRUE(expression_silent("-2", &value));
+    EXPECT_TRUE(std::signbit(value));
+}

@@ -388,3 +388,64 @@ TEST(SmpTree, RemoveAllChildsLinks) {
     delete x;
     delete second;
 }
+
+namespace smp_tree_test {
+
+// A node class that copies itself, except the nodes named "no copy".
+struct Copyable : Smp_Node_Ex {
+    explicit Copyable(std::string n) : name(std::move(n)) {}
+    std::string name;
+    Smp_Node* create_copy_node(CopyCallback) override { return copy(); }
+    Smp_Node_Ex* create_copy_node_ex(CopyCallbackEx, void*) override { return copy(); }
+    Copyable* copy() { return name == "no copy" ? nullptr : new Copyable(name + "'"); }
+};
+
+std::string copy_names(Smp_Node* from) {
+    std::string out;
+    for (Smp_Node* n = from; n; n = n->get_next())
+        out += static_cast<Copyable*>(n)->name + " ";
+    return out;
+}
+
+std::string calls;
+void record(Smp_Node* source, Smp_Node* copy) {
+    calls += static_cast<Copyable*>(source)->name + ">" + static_cast<Copyable*>(copy)->name + " ";
+}
+void record_ex(Smp_Node_Ex* source, Smp_Node_Ex* copy, void* context) {
+    *static_cast<std::string*>(context) +=
+        static_cast<Copyable*>(source)->name + ">" + static_cast<Copyable*>(copy)->name + " ";
+}
+
+} // namespace smp_tree_test
+
+TEST(SmpTree, BranchCopiesSkipTheNodesThatMakeNoCopy) {
+    using namespace smp_tree_test;
+    Copyable a("a");
+    Smp_Node* b = a.add_last_child(new Copyable("b"));
+    b->add_last_child(new Copyable("c"));
+    a.add_last_child(new Copyable("no copy"))->add_last_child(new Copyable("lost"));
+    a.add_last_child(new Copyable("d"));
+
+    calls.clear();
+    Smp_Node* copy = a.create_copy_branch(record);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy_names(copy), "a' b' c' d' ");
+    EXPECT_EQ(calls, "a>a' b>b' c>c' d>d' ");
+    EXPECT_EQ(copy->first_child->first_child->level, 2);
+    delete copy;
+
+    std::string context;
+    Smp_Node_Ex* copy_ex = a.create_copy_branch_ex(record_ex, &context);
+    ASSERT_NE(copy_ex, nullptr);
+    EXPECT_EQ(copy_names(copy_ex), "a' b' c' d' ");
+    EXPECT_EQ(context, "a>a' b>b' c>c' d>d' ");
+    delete copy_ex;
+
+    // Without a callback the copies are made all the same; the base class makes none.
+    Smp_Node* quiet = a.create_copy_branch(nullptr);
+    EXPECT_EQ(copy_names(quiet), "a' b' c' d' ");
+    delete quiet;
+    Smp_Node plain;
+    plain.add_last_child(new Smp_Node);
+    EXPECT_EQ(plain.create_copy_branch(record), nullptr);
+}

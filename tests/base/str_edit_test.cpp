@@ -74,3 +74,23 @@ TEST(StrEdit, SearchMaskWords) {
     EXPECT_EQ(cut_search_mask(u"\"open"), (V{u"open"}));
     EXPECT_TRUE(cut_search_mask(u"").empty());
 }
+
+TEST(StrEdit, ScansStopAtTheSpaceClass) {
+    // The space class is 0x09-0x0D, 0x20, 0xA0 and the middle dot 0xB7.
+    char text[] = "ab\xB7\t \xA0"
+                  "cd";
+    char* const end_of_word = text + 2;
+    char* const next_word = text + 6;
+    EXPECT_EQ(skip_till_space(text), end_of_word);
+    EXPECT_EQ(skip_spaces(end_of_word), next_word);
+    EXPECT_EQ(skip_till_space(next_word), text + 8); // the terminator
+    // Backwards from the last space: at most `steps` steps.
+    EXPECT_EQ(backskip_spaces(text + 5, 5), text + 1);
+    EXPECT_EQ(backskip_spaces(text + 5, 2), text + 3); // none found: as far as it may go
+    EXPECT_EQ(backskip_till_space(text + 7, 7), text + 5);
+    EXPECT_EQ(backskip_till_space(text + 1, 1), text); // the start of the text
+    char right[] = "a \xB7 \xA0";
+    EXPECT_STREQ(trim_right(right), "a \xB7"); // only 0x20 and 0xA0 go at the end
+    char16_t wide[] = u"a\u00B7 \u00A0";
+    EXPECT_EQ(std::u16string(wtrim_right(wide)), u"a\u00B7");
+}

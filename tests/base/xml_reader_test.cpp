@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/qvfl.h"
@@ -320,4 +324,52 @@ TEST(XmlReader, CharacterReaderAndStack) {
     for (char v = 9; v >= 0; --v)
         EXPECT_EQ(stack.pop(), v);
     EXPECT_EQ(stack.pop(), 15);
+}
+
+namespace xml_reader_test {
+
+// Limits the process's address space to what it uses now and a margin, for
+// one scope.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(uint64_t margin) {
+        getrlimit(RLIMIT_AS, &old_);
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        uint64_t kib = 0;
+        while (status >> key)
+            if (key == "VmSize:" && status >> kib) break;
+        rlimit limit = old_;
+        limit.rlim_cur = kib * 1024 + margin;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+} // namespace xml_reader_test
+
+// A file larger than the reader takes (2 GiB here, a sparse file that costs
+// no disk) is refused before room is made for its text.
+TEST(XmlReader, AFileBeyondTheReadersLimitIsRefusedBeforeItGetsRoom) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
+#endif
+    TempDir dir;
+    const auto path = dir.write("huge.xml", "<Object/>");
+    std::filesystem::resize_file(path, uint64_t(1) << 31);
+    Xml_Tree tree(names, 6, true);
+    bool read = true;
+    {
+        xml_reader_test::AddressSpaceLimit limit(uint64_t(512) << 20);
+        read = read_xml_tree(&tree, dir.wide("huge.xml").c_str(), nullptr, 0);
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ(tree.first(), nullptr);
 }

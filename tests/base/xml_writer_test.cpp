@@ -64,6 +64,16 @@ TEST(XmlWriter, ElementsAndIndentation) {
     EXPECT_EQ(xml_get_depth(), depth);
 }
 
+// A text holding the section's end marker still reads back whole.
+TEST(XmlWriter, ACdataTextHoldingTheEndMarkerIsSplitAcrossSections) {
+    const std::string text = written(ENCD_NONE, [] {
+        elem_cdata("a]]>b]]]>c]]>");
+        elem_cdata("");
+    });
+    EXPECT_EQ(text, none_declaration + "\n<![CDATA[a]]]]><![CDATA[>b]]]]]><![CDATA[>c]]]]><![CDATA[>]]>"
+                                       "\n<![CDATA[]]>");
+}
+
 TEST(XmlWriter, TextIsEscaped) {
     const std::string text = written(ENCD_NONE, [] {
         xml_txt("a<b &\"'>\r\n");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -231,6 +233,41 @@ TEST(ZipArchive, DamagedEntriesAreReported) {
     EXPECT_FALSE(zip.read_text_file("text.txt", text));
     EXPECT_TRUE(zip.goto_file("text.txt"));
     EXPECT_FALSE(zip.unzip_current_file(u16(dir.path() / "out.txt").c_str()));
+}
+
+// An entry whose stated size is far beyond its data: the read fails without
+// first making room for the size stated.
+TEST(ZipArchive, AnOverstatedEntrySizeIsNotAllocatedBeforeTheRead) {
+    TempDir dir;
+    const auto archive = dir.path() / "a.zip";
+    {
+        Zip_Write_File zip(u16(archive), true, nullptr);
+        zip.write_text_file("text.txt", UnicodeString(2000, u'x'), false);
+    }
+    std::string bytes = read_file(archive);
+    const auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xff);
+    };
+    const uint32_t stated = 300u << 20;
+    put32(22, stated); // the local header's uncompressed size
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    put32(central + 24, stated);
+    dir.write("big.zip", bytes);
+    const std::string big = (dir.path() / "big.zip").string();
+    // In a process of its own, so that its peak memory is the read's.
+    EXPECT_EXIT(
+        {
+            Zip_File zip(u16(big), nullptr);
+            UnicodeString text;
+            const bool read = zip.read_text_file("text.txt", text);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::fprintf(stderr, "read %d, peak %ld KB\n", int(read), usage.ru_maxrss);
+            std::exit(!read && usage.ru_maxrss < long(stated / 1024 / 2) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "read 0");
 }
 
 // Data that inflates cleanly but does not match the check sum the archive

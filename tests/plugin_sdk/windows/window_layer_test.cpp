@@ -6,6 +6,8 @@
 // sheet follows the sheet's size.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "plugin_sdk/windows/localizer.h"
 #include "plugin_sdk/windows/update_design.h"
 #include "plugin_sdk/windows/vcl_qv_window.h"
+#include "tests/common/temp_dir.h"
 #include "tests/plugin_sdk/windows/window_test_host.h"
 
 using namespace window_test;
@@ -471,4 +474,33 @@ TEST_F(WindowLayer, AFrameInAHostTabSheetFollowsItsSizeAndEndsOnceAtUnload) {
     detach();
     EXPECT_EQ(ended, std::vector<std::string>{"frame with design"});
     EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty());
+}
+
+// The user's copy of a file wins over the one in the data folder; a question
+// by key shows the host's text under the plug-in's name and is true only for
+// Yes.
+TEST_F(WindowLayer, UserFilesBeforeDataFilesAndQuestionsByKey) {
+    TempDir user;
+    user.write("own.xml", "user's");
+    object->user_folder = user.wide();
+    EXPECT_EQ(object->getUserOrDefaultFile(u"own.xml"), user.wide("own.xml"));
+    EXPECT_EQ(object->getUserOrDefaultFile(u"lang.en"), object->data_folder + u"lang.en");
+    EXPECT_EQ(object->getDefaultFile(u"own.xml"), object->data_folder + u"own.xml");
+    EXPECT_EQ(object->getUserOrDefaultFile(nullptr), u"");
+    EXPECT_EQ(object->getDefaultFile(nullptr), u"");
+    EXPECT_EQ(object->getText("text.Close"), u"Close");
+
+    for (const QMessageBox::StandardButton press : {QMessageBox::Yes, QMessageBox::No}) {
+        QString title, text;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* box = qobject_cast<QMessageBox*>(w.window);
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            QTest::mouseClick(box->button(press), Qt::LeftButton);
+        });
+        EXPECT_EQ(object->confirm_message("text.Remember"), press == QMessageBox::Yes);
+        EXPECT_EQ(title, "WINDOWS");
+        EXPECT_EQ(text, "Remember");
+    }
 }
