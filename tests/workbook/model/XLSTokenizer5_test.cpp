@@ -162,6 +162,8 @@ TEST(XLSTokenizer, ReportsErrors) {
         {u"#FOO", 4001},     {u"1E+", 4002},     {u"\"abc", 4004},      {u"{1,}", 4005},
         {u"SUM(A1", 4007},   {u"1:", 4010},      {u"'Sheet1!A1", 4013}, {u"'Sheet1'A1", 4013},
         {u"'[]x'!A1", 4012}, {u"':x'!A1", 4011}, {u"A1)", 4006},
+        // A decimal point without digits; a sign with nothing after it.
+        {u"1+.", 4003},      {u"1+-", 4008},     {u"(-)", 4008},
         // A whole-column range without its second column.
         {u"A:", 4010},       {u"SUM($B:)", 4010}, {u"A:B1", 4010},     {u"XFD:1", 4010},
     };
