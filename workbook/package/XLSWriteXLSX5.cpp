@@ -353,10 +353,15 @@ void TXLSWriteXLSX::OnWriteDefinedName(TXpgElement* item, bool& more) {
     e.FShortcutKey = name->ShortcutKey;
     // Outside 0 .. 65534 the name is global.
     if (name->LocalSheetId >= 0 && name->LocalSheetId < 65535) e.FLocalSheetId = name->LocalSheetId;
-    const char16_t separator = FManager->FColSeparator;
+    // The file separates the columns of an array constant with ","; the
+    // sheet's own separator comes back also when the text can not be made.
+    struct Separator {
+        char16_t& current;
+        const char16_t kept;
+        ~Separator() { current = kept; }
+    } separator{FManager->FColSeparator, FManager->FColSeparator};
     FManager->FColSeparator = u',';
     e.FContent = name->GetContent();
-    FManager->FColSeparator = separator;
 }
 
 // ---- shared strings -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "tests/common/temp_dir.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
+#include "workbook/package/Streams.h"
 #include "office_dump.h"
 #include "workbook_fixture.h"
 
@@ -267,6 +268,23 @@ TEST(Names, ANameWhoseDefinitionDoesNotCompileIsNotKept) {
         book.Errors().SetSaveToList(true);
         EXPECT_NE(names.Add(u"Broken", u"'My Sheet'!$B$3", -1), nullptr);
     }
+}
+
+// A save writes every definition with "," between the columns of an array
+// constant and gives the sheet's own separator back afterwards, also when a
+// definition can not be written: the texts shown to the user keep theirs.
+TEST(Names, AFailedSaveLeavesTheArrayColumnSeparatorAsItWas) {
+    NamesBook b;
+    TXLSName* sum = b.names().Add(u"S", u"SUM(Sheet1!A1:A3)", -1);
+    ASSERT_NE(sum, nullptr);
+    ASSERT_EQ(sum->SimpleName, xsntNone);
+    ASSERT_GT(sum->PtgsSz, 0);
+    sum->Ptgs[0] = 0xFF; // a token no formula holds: the definition can not be decoded
+    TXc12Manager& manager = *b.book.GetManager();
+    manager.FColSeparator = u';';
+    TMemoryStream out;
+    EXPECT_THROW(b.book.SaveToStream(out), VURORException);
+    EXPECT_EQ(manager.FColSeparator, u';');
 }
 
 } // namespace XLSNames5_test
