@@ -3,9 +3,9 @@
 // locks for the align, disabled and sharing columns, unlisted columns left
 // out), the align check box in its three kinds, real clicks on the check
 // images that hide and show columns at once (locked ones ignore them),
-// moving columns with their lock images, restoring the set-up layout, and
-// the modal run: colours, the align choice, the stored layout and the close
-// event.
+// real clicks on the tool buttons that move columns with their lock images
+// and restore the set-up layout, and the modal run: colours, the align
+// choice, the stored layout and the close event.
 #include "grids/dlg_cols.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +66,13 @@ void click_check(TListView* list, int index) {
     const TRect r = list->Items(index)->DisplayRect();
     QTest::mouseClick(list->TreeView()->viewport(), Qt::LeftButton, {},
                       QPoint(r.Left + 8, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+}
+
+// A real click in the middle of a tool button of a shown dialog.
+void click_button(QV_custom_button* button) {
+    QWidget* w = button->Widget();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
     QApplication::processEvents();
 }
 
@@ -139,33 +146,35 @@ TEST(DlgCols, MovingExchangesTheGridsColumnsAndCarriesTheLocks) {
     QV_column_grid& grid = owner.grid;
     Tdlg_cols dialog(&grid);
     grid.load_cols_to_list(&dialog);
+    dialog.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Widget()));
     TListView* list = dialog.list;
     list->SetSelected(list->Items(2));
-    dialog.btn_move_up_click(nullptr);
+    click_button(dialog.btn_move_up);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 1, 3, 4, 5, 6}));
     EXPECT_EQ(captions_of(list)[1], u"Hidden");
     EXPECT_EQ(states_of(list), (std::vector<int>{3, 0, 1, 3, 3, 3}));
     EXPECT_EQ(list->Selected(), list->Items(1));
     EXPECT_EQ(grid.ColWidths(1), -1) << "the hidden column moved hidden";
     EXPECT_EQ(grid.ColWidths(2), 40);
-    dialog.btn_move_up_click(nullptr);
+    click_button(dialog.btn_move_up);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 1, 3, 4, 5, 6})) << "nothing above item 1";
     list->SetSelected(list->Items(2));
-    dialog.btn_move_down_click(nullptr);
+    click_button(dialog.btn_move_down);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 3, 1, 4, 5, 6}));
     EXPECT_EQ(captions_of(list), (std::vector<std::u16string>{u"Zaznaczenie", u"Hidden", u"Align",
                                                               u"Name line", u"Dis", u"Last"}));
     EXPECT_EQ(states_of(list), (std::vector<int>{3, 0, 3, 1, 3, 3})) << "the lock moved along";
     // The last listed item moves past the unlisted column.
     list->SetSelected(list->Items(4));
-    dialog.btn_move_down_click(nullptr);
+    click_button(dialog.btn_move_down);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 3, 1, 6, 5, 4}));
-    dialog.btn_move_down_click(nullptr);
+    click_button(dialog.btn_move_down);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 3, 1, 6, 5, 4})) << "the last stays last";
 
     // Restoring the set-up layout.
     click_check(list, 3);
-    dialog.btn_default_click(nullptr);
+    click_button(dialog.btn_default);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(grid.getColHidden(2));
     EXPECT_FALSE(grid.getColHidden(1));
@@ -173,6 +182,7 @@ TEST(DlgCols, MovingExchangesTheGridsColumnsAndCarriesTheLocks) {
     EXPECT_EQ(grid.getAlignColId(), 6);
     EXPECT_EQ(captions_of(list)[1], u"Name line");
     EXPECT_EQ(states_of(list), (std::vector<int>{3, 1, 0, 3, 3, 3}));
+    dialog.Close();
 }
 
 TEST(DlgCols, TheModalRunColoursAppliesTheAlignChoiceAndStoresTheLayout) {
@@ -192,7 +202,7 @@ TEST(DlgCols, TheModalRunColoursAppliesTheAlignChoiceAndStoresTheLayout) {
             colour = dialog->Color();
             borders = {dialog->pnl_down->ColorBorderHi(), dialog->pnl_down->ColorBorderLo()};
             dialog->list->SetSelected(dialog->list->Items(2));
-            dialog->btn_move_up_click(nullptr);
+            click_button(dialog->btn_move_up);
             dialog->btn_dolicz->SetChecked(false);
             dialog->btn_ok->Click();
         });
