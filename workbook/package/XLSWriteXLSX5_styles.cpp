@@ -381,12 +381,17 @@ void TXLSWriteXLSX::WriteColors() {
     const TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
     x::TCT_Colors& e = FXML->GetStyleSheet().FColors;
     x::TCT_RgbColorXpgList& indexed = e.FIndexedColors.FRgbColorXpgList;
+    // A changed palette is written in place of the entries that were read;
+    // what was read beyond the palette follows. (Written after the list read
+    // whole, it grew by a palette at every load and save.)
+    int32_t first = 0;
     if (FManager->FPaletteChanged) {
         indexed.Clear();
         for (int32_t i = 0; i < XC12_PALETTE_SIZE; ++i)
             indexed.Add()->FRgb = XLSWrittenArgb(styles.Colors().IndexColorRGB(i));
+        first = XC12_PALETTE_SIZE;
     }
-    for (int32_t i = 0; i < styles.FInxColors->Count(); ++i)
+    for (int32_t i = first; i < styles.FInxColors->Count(); ++i)
         if (const TXc12IndexColorObj* c = styles.FInxColors->GetItems(i))
             indexed.Add()->FRgb = XLSWrittenArgb(c->GetRGB());
     for (int32_t i = 0; i < styles.FMruColors->Count(); ++i)

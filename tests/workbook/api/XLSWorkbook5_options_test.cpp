@@ -71,6 +71,33 @@ TEST(WorkbookOptions, APaletteEntryIsTheWorkbooksAndIsSaved) {
     EXPECT_EQ(r.out, "FF00FF00\n"); // green, as ARGB
 }
 
+// A workbook loaded with its palette, changed and saved again, keeps one
+// palette in the file, however often that is done.
+TEST(WorkbookOptions, APaletteChangedAfterALoadIsSavedOnce) {
+    TempDir tmp;
+    const auto file = tmp.path() / "palette.xlsx";
+    uint32_t first11 = 0;
+    {
+        DARAViroZuzudER5 book;
+        first11 = book.GetPalette(11);
+        book.SetPalette(10, 0x00FF00);
+        book.SaveToFile(W(file.string()));
+    }
+    for (uint32_t round = 1; round <= 3; ++round) {
+        DARAViroZuzudER5 book;
+        book.LoadFromFile(W(file.string()));
+        EXPECT_EQ(book.GetManager()->FStyleSheet->FInxColors->Count(), XC12_PALETTE_SIZE);
+        EXPECT_EQ(book.GetPalette(11), round == 1 ? first11 : round - 1);
+        book.SetPalette(11, round);
+        book.SaveToFile(W(file.string()));
+    }
+    DARAViroZuzudER5 book;
+    book.LoadFromFile(W(file.string()));
+    EXPECT_EQ(book.GetManager()->FStyleSheet->FInxColors->Count(), XC12_PALETTE_SIZE);
+    EXPECT_EQ(book.GetPalette(10), 0x00FF00u);
+    EXPECT_EQ(book.GetPalette(11), 3u);
+}
+
 // The search walks the sheets in order and every hit of each cell.
 TEST(WorkbookOptions, TextIsFoundSheetBySheet) {
     DARAViroZuzudER5 book;
