@@ -157,6 +157,11 @@ void TXLSWorksheet::Assign(TXLSWorksheet& source) {
             default:
                 break;
             }
+            // A formula that was compiled there is compiled here too, so that
+            // the file gets it in its own form (an external book by its
+            // number) and not as the text it shows.
+            if (TXLSCellMMU::IsFormula(cell) && TXLSCellMMU::IsFormulaCompiled(cell))
+                CompileFormula(p.Col, p.Row);
         }
     }
 
