@@ -261,17 +261,20 @@ void TXLSWorkbook::CopyCells(TXLSWorkbook& source, int32_t srcSheet, int32_t col
         default: {
             if (!TXLSCellMMU::IsFormula(cell)) break;
             // The formula as text, its relative references moved to the new
-            // position in the source workbook's terms, compiled here later
-            // against this workbook's sheets and names.
+            // position in the source workbook's terms; one that was compiled
+            // there is compiled here against this workbook's sheets, names
+            // and links, so that the file gets it in its own form (an
+            // external book by its number) and not as the text it shows.
             UnicodeString text;
-            if (TXLSCellMMU::IsFormulaCompiled(cell)) {
+            const bool compiled = TXLSCellMMU::IsFormulaCompiled(cell);
+            if (compiled) {
                 const uint8_t* ptgs = nullptr;
                 const int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
                 std::vector<uint8_t> tokens(ptgs, ptgs + std::max(size, 0));
                 if (deltaCol != 0 || deltaRow != 0)
                     source.Formulas()->AdjustCell(tokens.data(), size, deltaCol, deltaRow, false);
-                text = source.Formulas()->DecodeFormula(&from, srcSheet, tokens.data(), size,
-                                                        false);
+                text =
+                    source.Formulas()->DecodeFormula(&from, srcSheet, tokens.data(), size, false);
             } else {
                 text = TXLSCellMMU::GetFormula(cell);
             }
@@ -296,6 +299,7 @@ void TXLSWorkbook::CopyCells(TXLSWorkbook& source, int32_t srcSheet, int32_t col
                 to.AddFormula(dc, dr, xf, text, number);
                 break;
             }
+            if (compiled) dest.CompileFormula(dc, dr);
             break;
         }
         }

@@ -116,6 +116,13 @@ void TXLSWorksheet::Assign(TXLSWorksheet& source) {
             if (!cell.Data) continue;
             const int32_t xf = style(TXLSCellMMU::GetStyle(cell));
             const int32_t code = cell.XLate & 0x1F;
+            // A formula kept as text goes over as it is stored (an external
+            // book by its number, as the file needs it); a compiled one as
+            // its text.
+            auto formula = [&] {
+                return TXLSCellMMU::IsFormulaCompiled(cell) ? source.GetAsFormula(p.Col, p.Row)
+                                                            : TXLSCellMMU::GetFormula(cell);
+            };
             switch (TXLSCellMMU::CellType(cell)) {
             case xctBlank:
                 to.StoreBlank(p.Col, p.Row, xf);
@@ -138,24 +145,25 @@ void TXLSWorksheet::Assign(TXLSWorksheet& source) {
                 to.StoreFloat(p.Col, p.Row, xf, TXLSCellMMU::GetFloat(cell));
                 break;
             case xctFloatFormula:
-                to.AddFormula(p.Col, p.Row, xf, source.GetAsFormula(p.Col, p.Row),
-                              TXLSCellMMU::GetFormulaValFloat(cell));
+                to.AddFormula(p.Col, p.Row, xf, formula(), TXLSCellMMU::GetFormulaValFloat(cell));
                 break;
             case xctStringFormula:
-                to.AddFormula(p.Col, p.Row, xf, source.GetAsFormula(p.Col, p.Row),
-                              TXLSCellMMU::GetFormulaValString(cell));
+                to.AddFormula(p.Col, p.Row, xf, formula(), TXLSCellMMU::GetFormulaValString(cell));
                 break;
             case xctBooleanFormula:
-                to.AddFormula(p.Col, p.Row, xf, source.GetAsFormula(p.Col, p.Row),
-                              TXLSCellMMU::GetFormulaValBoolean(cell));
+                to.AddFormula(p.Col, p.Row, xf, formula(), TXLSCellMMU::GetFormulaValBoolean(cell));
                 break;
             case xctErrorFormula:
-                to.AddFormula(p.Col, p.Row, xf, source.GetAsFormula(p.Col, p.Row),
-                              TXLSCellMMU::GetFormulaValError(cell));
+                to.AddFormula(p.Col, p.Row, xf, formula(), TXLSCellMMU::GetFormulaValError(cell));
                 break;
             default:
                 break;
             }
+            // A formula that was compiled there is compiled here too, so that
+            // the file gets it in its own form (an external book by its
+            // number) and not as the text it shows.
+            if (TXLSCellMMU::IsFormula(cell) && TXLSCellMMU::IsFormulaCompiled(cell))
+                CompileFormula(p.Col, p.Row);
         }
     }
 

@@ -16,6 +16,24 @@ namespace {
     throw VURORException("Cell is missing/is of wrong type");
 }
 
+// A formula kept as text (as a file holds it) that begins with "[n]" names
+// the n-th book of the workbook's external links: it shows that book's name
+// there, as the compiled formula does. A number that names no linked book
+// stays.
+UnicodeString WithExternalBookName(const UnicodeString& formula, const TXc12Manager& manager) {
+    if (formula.size() < 3 || formula[0] != u'[') return formula;
+    const size_t close = formula.find(u']', 2);
+    if (close == UnicodeString::npos) return formula;
+    int64_t n = 0;
+    for (size_t i = 1; i < close; ++i) {
+        if (formula[i] < u'0' || formula[i] > u'9') return formula;
+        n = n * 10 + (formula[i] - u'0');
+        if (n > manager.ExternalBookCount()) return formula;
+    }
+    if (n < 1) return formula;
+    return u"[" + manager.BookName(int32_t(n - 1)) + formula.substr(close);
+}
+
 // True when the first section of a number format code shows a date or a
 // time: a day, month, year, hour or second placeholder (or AM/PM) outside
 // quoted text, escapes, fills and brackets other than elapsed-time ones.
@@ -254,7 +272,8 @@ void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& 
 UnicodeString TXLSWorksheet::GetAsFormula(int32_t col, int32_t row) {
     TXLSCellItem cell;
     if (!Cells()->FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) WrongType();
-    if (!TXLSCellMMU::IsFormulaCompiled(cell)) return TXLSCellMMU::GetFormula(cell);
+    if (!TXLSCellMMU::IsFormulaCompiled(cell))
+        return WithExternalBookName(TXLSCellMMU::GetFormula(cell), *FManager);
     const uint8_t* ptgs = nullptr;
     int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
     return WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {

@@ -215,6 +215,37 @@ TEST(WorksheetAssign, FromAnotherWorkbookFormatsAndNamesComeAlong) {
               Xc12FontStyleBit(xfsBold));
 }
 
+// A formula copied as text (a sheet assigned within the workbook or from
+// another one, cells copied from another workbook) is written as the file
+// needs it: an external book by its number among the links, not by the name
+// the formula shows.
+TEST(WorksheetAssign, CopiedFormulasReachTheFileInItsOwnForm) {
+    const auto fileFormula = [](DARAViroZuzudER5& book, int32_t sheet) {
+        TMemoryStream stream;
+        book.SaveToStream(stream);
+        stream.SetPosition(0);
+        DARAViroZuzudER5 back;
+        back.LoadFromStream(stream);
+        return U8(TXLSCellMMU::GetFormula(back.GetItems(sheet)->Cells()->FindCell(1, 1)));
+    };
+    DARAViroZuzudER5 source;
+    source.GetItems(0)->SetAsFormula(1, 1, u"[Prices.xlsx]Sheet1!A1+1");
+    ASSERT_EQ(U8(source.GetItems(0)->GetAsFormula(1, 1)), "[Prices.xlsx]Sheet1!A1+1");
+    ASSERT_EQ(fileFormula(source, 0), "[1]Sheet1!A1+1");
+
+    source.Add()->Assign(*source.GetItems(0));
+    EXPECT_EQ(fileFormula(source, 1), "[1]Sheet1!A1+1") << "assigned within the workbook";
+
+    DARAViroZuzudER5 other;
+    other.GetItems(0)->Assign(*source.GetItems(0));
+    EXPECT_EQ(fileFormula(other, 0), "[1]Sheet1!A1+1") << "assigned from another workbook";
+
+    DARAViroZuzudER5 cells;
+    cells.CopyCells(source, 0, 0, 0, 3, 3, 0, 0, 0, false);
+    EXPECT_EQ(fileFormula(cells, 0), "[1]Sheet1!A1+1") << "cells from another workbook";
+    EXPECT_EQ(U8(cells.GetItems(0)->GetAsFormula(1, 1)), "[Prices.xlsx]Sheet1!A1+1");
+}
+
 } // namespace
 
 } // namespace XLSWorksheet5_assign_test

@@ -309,6 +309,43 @@ TEST(SheetValues, DatesBehindRowsTakeWhatTheyTakeWithAColumnRecord) {
     }
 }
 
+// A formula kept as text (as read from a file) names an external book by
+// its number in the workbook's links; its text shows the book as the
+// compiled formula does. Numbers that name no linked book stay.
+TEST(SheetValues, AFormulaKeptAsTextNamesItsExternalBook) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    book.GetManager()->AddExternalBook(u"Prices.xlsx");
+    const struct {
+        const char16_t* stored;
+        const char16_t* shown;
+    } cases[] = {
+        {u"[1]Sheet1!A1+1", u"[Prices.xlsx]Sheet1!A1+1"},
+        {u"SUM([1]Sheet1!A1:B2)", u"SUM([1]Sheet1!A1:B2)"}, // only a leading book
+        {u"[0]Sheet1!A1", u"[0]Sheet1!A1"},
+        {u"[2]Sheet1!A1", u"[2]Sheet1!A1"},
+        {u"[x]Sheet1!A1", u"[x]Sheet1!A1"},
+        {u"[]Sheet1!A1", u"[]Sheet1!A1"},
+        {u"[1", u"[1"},
+    };
+    int32_t row = 0;
+    for (const auto& c : cases) {
+        ws.Cells()->AddFormula(0, row, c.stored, 0.0);
+        EXPECT_EQ(U8(ws.GetAsFormula(0, row)), U8(c.shown)) << U8(c.stored);
+        ++row;
+    }
+    // A copy of the sheet keeps the stored text, which names the book by
+    // its number as the file needs it.
+    TXLSWorksheet& copy = *book.Add();
+    copy.Assign(ws);
+    EXPECT_EQ(U8(TXLSCellMMU::GetFormula(copy.Cells()->FindCell(0, 0))), "[1]Sheet1!A1+1");
+    EXPECT_EQ(U8(copy.GetAsFormula(0, 0)), "[Prices.xlsx]Sheet1!A1+1");
+    // Compiled, the first formula reads the same.
+    ws.CompileFormula(0, 0);
+    ASSERT_TRUE(TXLSCellMMU::IsFormulaCompiled(ws.Cells()->FindCell(0, 0)));
+    EXPECT_EQ(U8(ws.GetAsFormula(0, 0)), "[Prices.xlsx]Sheet1!A1+1");
+}
+
 TEST(SheetValues, FormulasCompileForTheirCellAndReadBack) {
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
