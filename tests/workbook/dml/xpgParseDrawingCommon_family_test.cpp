@@ -327,6 +327,40 @@ TEST(DmlFamily, ValuesAreWrittenOnlyWhenTheyHaveOne) {
     }
 }
 
+TEST(DmlFamily, ATruthValueThatIsNeitherTrueNorFalseReadsAsTheDefault) {
+    // "history" is true unless given, "highlightClick" and "flipH" false.
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<a:hlinkClick r:id=\"rId1\" history=\"yes\" highlightClick=\"yes\"/>",
+         "<a:hlinkClick r:id=\"rId1\"/>"},
+        {"<a:hlinkClick r:id=\"rId1\" history=\"F\" highlightClick=\"TRUE\"/>",
+         "<a:hlinkClick r:id=\"rId1\" history=\"0\" highlightClick=\"1\"/>"},
+        {"<a:hlinkClick r:id=\"rId1\" history=\"False\" highlightClick=\"T\"/>",
+         "<a:hlinkClick r:id=\"rId1\" history=\"0\" highlightClick=\"1\"/>"},
+        {"<a:hlinkClick r:id=\"rId1\" history=\"\" endSnd=\"\"/>", "<a:hlinkClick r:id=\"rId1\"/>"},
+        {"<a:xfrm flipH=\"on\" flipV=\"True\"/>", "<a:xfrm flipV=\"1\"/>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundTrip(c.in), c.out) << c.in;
+    // A shape locks its text unless told otherwise.
+    for (const Case& c : {Case{"yes", "<xdr:sp>"}, Case{"F", "<xdr:sp fLocksText=\"0\">"},
+                          Case{"TRUE", "<xdr:sp>"}}) {
+        xpgParseDrawing::TXPGDocXLSXDrawing doc(nullptr);
+        package_test::LoadReportingErrors(
+            doc, kHead +
+                     "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"1\" "
+                     "cy=\"1\"/><xdr:sp fLocksText=\"" +
+                     c.in +
+                     "\"><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"/><xdr:cNvSpPr/></xdr:nvSpPr>"
+                     "<xdr:spPr/></xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>");
+        const std::string out =
+            std::regex_replace(package_test::Save(doc), std::regex(" (?=/?>)"), "");
+        EXPECT_NE(out.find(c.out), std::string::npos) << c.in << "\n" << out;
+    }
+}
+
 TEST(DmlFamily, AShapeReadsItsPartsOnlyUnderItsDocumentsPrefix) {
     std::vector<UnicodeString> errors;
     const std::string out =
