@@ -286,6 +286,9 @@ TEST(DmlFamily, ValuesAreWrittenOnlyWhenTheyHaveOne) {
             "<a:tailEnd/></a:ln>"),
          Sp("<a:xfrm/><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
             "<a:headEnd/><a:tailEnd/></a:ln>")},
+        {"an empty tile tiles the picture and stays",
+         Sp("<a:blipFill><a:blip r:embed=\"rId1\"/><a:tile/></a:blipFill>"),
+         Sp("<a:xfrm/><a:blipFill><a:blip r:embed=\"rId1\"/><a:tile/></a:blipFill>")},
         {"a style without references is not written",
          Sp("<a:prstGeom prst=\"rect\"/>", "<xdr:style/>"),
          Sp("<a:xfrm/><a:prstGeom prst=\"rect\"/>")},
