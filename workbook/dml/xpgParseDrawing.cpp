@@ -683,7 +683,9 @@ void TCT_UserShapeAnchor::WriteObject(TXpgWriteXML& writer) {
         WriteChild(writer, ns + u":" + FObject->FLocalName, *FObject, !FObject->FKept.Empty());
         return;
     }
-    // The shape's own attributes are not written.
+    // The shape's own attributes (its macro, the cell its text is linked
+    // to, its locks) go back with it, as in a sheet's drawing.
+    FSp->WriteAttributes(writer);
     writer.BeginTag(ns + u":sp");
     FSp->Write(writer);
     writer.EndTag();

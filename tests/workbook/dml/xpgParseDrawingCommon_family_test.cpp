@@ -286,6 +286,9 @@ TEST(DmlFamily, ValuesAreWrittenOnlyWhenTheyHaveOne) {
             "<a:tailEnd/></a:ln>"),
          Sp("<a:xfrm/><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
             "<a:headEnd/><a:tailEnd/></a:ln>")},
+        {"an empty tile tiles the picture and stays",
+         Sp("<a:blipFill><a:blip r:embed=\"rId1\"/><a:tile/></a:blipFill>"),
+         Sp("<a:xfrm/><a:blipFill><a:blip r:embed=\"rId1\"/><a:tile/></a:blipFill>")},
         {"a style without references is not written",
          Sp("<a:prstGeom prst=\"rect\"/>", "<xdr:style/>"),
          Sp("<a:xfrm/><a:prstGeom prst=\"rect\"/>")},
@@ -324,6 +327,40 @@ TEST(DmlFamily, ValuesAreWrittenOnlyWhenTheyHaveOne) {
         if (once.find("<a:lnRef/>") == std::string::npos) {
             EXPECT_EQ(ShapeBack(once), once);
         }
+    }
+}
+
+TEST(DmlFamily, ATruthValueThatIsNeitherTrueNorFalseReadsAsTheDefault) {
+    // "history" is true unless given, "highlightClick" and "flipH" false.
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<a:hlinkClick r:id=\"rId1\" history=\"yes\" highlightClick=\"yes\"/>",
+         "<a:hlinkClick r:id=\"rId1\"/>"},
+        {"<a:hlinkClick r:id=\"rId1\" history=\"F\" highlightClick=\"TRUE\"/>",
+         "<a:hlinkClick r:id=\"rId1\" history=\"0\" highlightClick=\"1\"/>"},
+        {"<a:hlinkClick r:id=\"rId1\" history=\"False\" highlightClick=\"T\"/>",
+         "<a:hlinkClick r:id=\"rId1\" history=\"0\" highlightClick=\"1\"/>"},
+        {"<a:hlinkClick r:id=\"rId1\" history=\"\" endSnd=\"\"/>", "<a:hlinkClick r:id=\"rId1\"/>"},
+        {"<a:xfrm flipH=\"on\" flipV=\"True\"/>", "<a:xfrm flipV=\"1\"/>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundTrip(c.in), c.out) << c.in;
+    // A shape locks its text unless told otherwise.
+    for (const Case& c : {Case{"yes", "<xdr:sp>"}, Case{"F", "<xdr:sp fLocksText=\"0\">"},
+                          Case{"TRUE", "<xdr:sp>"}}) {
+        xpgParseDrawing::TXPGDocXLSXDrawing doc(nullptr);
+        package_test::LoadReportingErrors(
+            doc, kHead +
+                     "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"1\" "
+                     "cy=\"1\"/><xdr:sp fLocksText=\"" +
+                     c.in +
+                     "\"><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"/><xdr:cNvSpPr/></xdr:nvSpPr>"
+                     "<xdr:spPr/></xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>");
+        const std::string out =
+            std::regex_replace(package_test::Save(doc), std::regex(" (?=/?>)"), "");
+        EXPECT_NE(out.find(c.out), std::string::npos) << c.in << "\n" << out;
     }
 }
 

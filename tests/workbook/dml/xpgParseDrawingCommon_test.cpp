@@ -209,6 +209,10 @@ const Case kRoundTrips[] = {
      nullptr},
     {"sound without relationship", "<a:hlinkClick r:id=\"\"><a:snd name=\"x\"/></a:hlinkClick>",
      "<a:hlinkClick><a:snd r:embed=\"\" name=\"x\"/></a:hlinkClick>"},
+    // reading
+    {"an element given twice is read into one",
+     "<a:xfrm rot=\"1\"><a:off x=\"1\" y=\"2\"/></a:xfrm><a:xfrm rot=\"3\" flipH=\"1\"/>",
+     "<a:xfrm rot=\"3\" flipH=\"1\"><a:off x=\"1\" y=\"2\"/></a:xfrm>"},
 };
 
 } // namespace

@@ -41,7 +41,8 @@ std::string Marker(const char* name, const char* x, const char* y) {
 }
 
 const std::string kShape =
-    "<cdr:sp macro=\"m\" textlink=\"A1\"><cdr:nvSpPr><cdr:cNvPr id=\"2\" name=\"Box\"/>"
+    "<cdr:sp macro=\"m\" textlink=\"A1\" fLocksText=\"0\"><cdr:nvSpPr><cdr:cNvPr id=\"2\" "
+    "name=\"Box\"/>"
     "<cdr:cNvSpPr txBox=\"1\"/></cdr:nvSpPr><cdr:spPr><a:prstGeom prst=\"rect\"/></cdr:spPr>"
     "<cdr:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Hi</a:t></a:r></a:p></cdr:txBody></cdr:sp>";
 
@@ -71,11 +72,11 @@ TEST(ChartUserShapes, AnchorsReadAndWrittenUnderTheChartDrawingPrefix) {
     ASSERT_TRUE(rel.FSp->FTxBody);
     EXPECT_EQ(Utf8(rel.FSp->FTxBody->GetPlainText()), "Hi");
     EXPECT_EQ(anchors.FAbsSizeAnchorXpgList.GetItems(0)->FExt.FCx, 914400);
-    // The shape's own attributes are not written; everything else comes
-    // back, with the parts a shape always writes (a transform, the text
-    // body's properties).
+    // Everything comes back, the shape's own attributes too, with the parts
+    // a shape always writes (a transform, the text body's properties).
     const std::string shape =
-        "<cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"2\" name=\"Box\"></cdr:cNvPr><cdr:cNvSpPr txBox=\"1\">"
+        "<cdr:sp macro=\"m\" textlink=\"A1\" fLocksText=\"0\"><cdr:nvSpPr><cdr:cNvPr id=\"2\" "
+        "name=\"Box\"></cdr:cNvPr><cdr:cNvSpPr txBox=\"1\">"
         "</cdr:cNvSpPr></cdr:nvSpPr><cdr:spPr><a:xfrm></a:xfrm><a:prstGeom prst=\"rect\"/>"
         "</cdr:spPr><cdr:txBody><a:bodyPr/><a:lstStyle></a:lstStyle><a:p><a:r>"
         "<a:t>Hi</a:t></a:r></a:p></cdr:txBody></cdr:sp>";
