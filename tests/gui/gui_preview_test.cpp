@@ -878,6 +878,53 @@ TEST_F(PreviewTest, TheSpinValueExpandsExactlyTheRowsBelowItsLevelLessOne) {
         }
 }
 
+// Sums below their groups: a collapsed group row shows its summary row's
+// totals in grey where it has no value of its own; open, it shows nothing
+// there (the totals stand in the summary row).
+TEST_F(PreviewTest, ACollapsedGroupShowsItsTotalsInGrey) {
+    auto volume = std::make_unique<exporter::Column>(u"BaseQuantities", u"NetVolume",
+                                                     exporter::Type::Property);
+    volume->aggregation = true;
+    templ->columns.add(std::move(volume));
+    templ->summaryOnTop = false;
+    build();
+    const int volumeCol = 2 + 2; // fixed, number, IfcEntity, Name, NetVolume
+    auto shown = [&](int row) {
+        QV_tree_grid& grid = *page->grid;
+        grid.getCellData(volumeCol, row, grid.CellRect(volumeCol, row));
+        return std::pair(utf8(grid.CellData().text), grid.CellData().textColor);
+    };
+    auto groupRows = [&] {
+        std::vector<std::pair<int, const xls::Row*>> found;
+        for (int row = 1; row < page->grid->RowCount(); ++row) {
+            const xls::Row* r = page->getRow(row);
+            if (r && r->parentRow() == &templ->sheet.root && r->summaryRow)
+                found.emplace_back(row, r);
+        }
+        return found;
+    };
+    auto open = groupRows();
+    ASSERT_FALSE(open.empty());
+    for (const auto& [row, group] : open) {
+        ASSERT_EQ(group->cells[2].value.type, xls::Value::Empty);
+        EXPECT_EQ(shown(row).first, "") << row;
+    }
+    page->grid->SetFocus();
+    QTest::keyClick(page->grid->Widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const auto closed = groupRows();
+    ASSERT_EQ(closed.size(), open.size());
+    int withTotals = 0;
+    for (const auto& [row, group] : closed) {
+        ASSERT_FALSE(group->is_expanded());
+        const xls::Value& total = group->summaryRow->cells[2].value;
+        if (total.type == xls::Value::Empty) continue;
+        ++withTotals;
+        EXPECT_EQ(shown(row), std::pair(utf8(total.toString()), TColor(0x808080))) << row;
+    }
+    EXPECT_GT(withTotals, 0);
+}
+
 TEST_F(PreviewTest, ExpandAllAndCollapseAllKeepTheRootOpen) {
     build();
     page->actionCollapseOnExecute();

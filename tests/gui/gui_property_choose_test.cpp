@@ -470,6 +470,39 @@ TEST_F(ChooserTest, PropertySetModeListsOnlyTheSetsOfTheName) {
                      .IsStateFlag(GCS_BOLD));
 }
 
+// An entry that a column of the template shows already wears the glass
+// highlight: the first column of its name decides, by its set.
+TEST_F(ChooserTest, EntriesAColumnShowsAlreadyWearTheGlass) {
+    object->current_template->columns.add(
+        std::make_unique<exporter::Column>(u"Dimensions", u"Width", exporter::Type::Property));
+    object->current_template->columns.add(
+        std::make_unique<exporter::Column>(u"Pset_WallCommon", u"Width", exporter::Type::Property));
+    open(TformPropertyChoose::SingleProperty);
+    const struct {
+        const char16_t* name;
+        const char16_t* set;
+        bool glass;
+    } cases[] = {
+        {u"Width", u"Dimensions", true},
+        {u"Width", u"Pset_WallCommon", false}, // the first Width column is of another set
+        {u"Height", u"Dimensions", false},
+        {u"Name", u"Identity", false}, // the template's Name column is of its own set
+    };
+    const auto glass = [this](int row) {
+        std::vector<bool> flags;
+        for (int col : {TformPropertyChoose::ColName, TformPropertyChoose::ColSet,
+                        TformPropertyChoose::ColValue, TformPropertyChoose::ColUnit})
+            flags.push_back(cell(col, row).IsStateFlag(GCS_GLASS));
+        return flags;
+    };
+    for (const auto& c : cases) {
+        const int row = rowOf(c.name, c.set);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(glass(row), std::vector<bool>(4, c.glass)) << win::wide_to_utf8(c.name);
+    }
+    EXPECT_FALSE(cell(TformPropertyChoose::ColName, 1).IsStateFlag(GCS_GLASS)); // a heading
+}
+
 TEST_F(ChooserTest, WithoutSetsEachNameOnceAndTheChoiceHasNoSet) {
     open(TformPropertyChoose::SingleProperty);
     click(dialog->checkUsePropertySets);

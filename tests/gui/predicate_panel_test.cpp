@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/win/code_page.h"
 #include "report/objects/info.h"
+#include "report/predicate/predicate_with_value.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/menu_answer.h"
@@ -311,6 +313,75 @@ TEST_F(PanelTest, EditsGiveTheExpectedSelector) {
     EXPECT_EQ(static_cast<predicate::Name*>(selector.include.get(0))->getOperation(),
               predicate::Operation::Match);
     EXPECT_EQ(changes, 5);
+}
+
+// The type editor once more: the type a condition has already changes
+// nothing, but a property by name given another name becomes a condition of
+// that name with the operation, value and colour it had; a nested group's
+// placeholder row adds to that group; a group turned from AND into OR keeps
+// its children and colour; the last child of a nested group moves down to
+// just after the group.
+TEST_F(PanelTest, TypesChosenAgainAndTheRowsOfANestedGroup) {
+    static const char16_t* const names[] = {u"Height", u"Width"};
+    object->property_map.clear();
+    for (const char16_t* name : names) {
+        objects::Property p;
+        p.set = u"Dimensions";
+        p.name = name;
+        object->property_map.emplace(objects::PropertyKey(p.set, p.name), p);
+    }
+    bind(R"(<Selector><Include Type="Or">
+        <Entity Operation="Equal"><Value>a</Value></Entity>
+        <SimpleProperty Name="Width" Operation="Greater"><Color Color="255"/><Value>10</Value></SimpleProperty>
+        <Bool Type="And"><Color Color="65280"/>
+          <Entity Operation="Equal"><Value>b</Value></Entity>
+        </Bool>
+      </Include></Selector>)");
+    const auto sameColour = [](const predicate::Color& a, const predicate::Color& b) {
+        return std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
+               a.withChildren == b.withChildren;
+    };
+    // Rows: a, Width, the AND group, b, the group's placeholder, "+ Add".
+    const predicate::Predicate* first = selector.include.get(0);
+    chooseType(1, u"Entity");
+    const predicate::Predicate* width = selector.include.get(1);
+    chooseType(2, u"Width");
+    EXPECT_EQ(selector.include.get(0), first);
+    EXPECT_EQ(selector.include.get(1), width);
+    EXPECT_EQ(changes, 0);
+
+    const predicate::Color widthColour = width->color;
+    chooseType(2, u"Height");
+    const auto* height = dynamic_cast<const predicate::SimpleProperty*>(selector.include.get(1));
+    ASSERT_NE(height, nullptr);
+    EXPECT_EQ(height->propertyName, u"Height");
+    EXPECT_EQ(height->getOperation(), predicate::Operation::Greater);
+    EXPECT_EQ(height->getValue(), u"10");
+    EXPECT_TRUE(sameColour(height->color, widthColour));
+    EXPECT_EQ(changes, 1);
+
+    chooseType(5, u"Name");
+    auto* group = static_cast<predicate::Multi*>(selector.include.get(2));
+    ASSERT_EQ(group->count(), 2u);
+    EXPECT_EQ(group->get(1)->getType(), predicate::Type::Name);
+    EXPECT_EQ(selector.include.count(), 3u);
+
+    const predicate::Color groupColour = group->color;
+    chooseType(3, u"OR");
+    group = static_cast<predicate::Multi*>(selector.include.get(2));
+    EXPECT_EQ(group->getType(), predicate::Type::Or);
+    ASSERT_EQ(group->count(), 2u);
+    EXPECT_EQ(group->get(1)->getType(), predicate::Type::Name);
+    EXPECT_TRUE(sameColour(group->color, groupColour));
+
+    // Rows: a, Height, the OR group, b, Name, "+ Add".
+    current(5);
+    ASSERT_TRUE(panel.actionMoveDown->Enabled);
+    click(panel.actionMoveDown);
+    ASSERT_EQ(selector.include.count(), 4u);
+    EXPECT_EQ(selector.include.get(3)->getType(), predicate::Type::Name);
+    EXPECT_EQ(static_cast<predicate::Multi*>(selector.include.get(2))->count(), 1u);
+    EXPECT_EQ(changes, 4);
 }
 
 TEST_F(PanelTest, InsertRemoveAndMove) {

@@ -165,6 +165,50 @@ TEST_F(SelectorPanelTest, AnEditGivesANewGuidAModeChangeDoesNot) {
     EXPECT_EQ(panel.pageControl->ActivePage(), panel.pageList);
 }
 
+// The selector bar tries the whole selector out in the host's view: Show
+// matching shows exactly the objects its mode designates and reports their
+// number, Show non-matching shows every other object of the model, Select
+// makes the designated objects the host's selection.
+TEST_F(SelectorPanelTest, TheSelectorBarTriesTheSelectorOutInTheView) {
+    int reported = -2;
+    panel.onObjectCountChanged = [&](gui::ObjectCountPanel*, int count) { reported = count; };
+    const std::vector<uint64_t> all = objectsInfo.allObjects;
+    ASSERT_GT(all.size(), 3u);
+    const auto shown = [&] {
+        std::vector<uint64_t> ids;
+        for (uint64_t id : all)
+            if (bound_host::host().object_state(id).visible) ids.push_back(id);
+        return ids;
+    };
+    const auto press = [](QV_custom_button* button) {
+        ASSERT_TRUE(button->Enabled());
+        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+
+    const std::vector<uint64_t> picked = {all[1], all[3]};
+    bound_host::host().select_objects(picked);
+    clickRadio(2); // Selected
+    press(panel.buttonShowMatched);
+    EXPECT_EQ(shown(), picked);
+    EXPECT_EQ(reported, 2);
+
+    selector.list.ids = {all[2]};
+    clickRadio(4); // List
+    press(panel.buttonShowUnmatched);
+    std::vector<uint64_t> others = all;
+    others.erase(others.begin() + 2);
+    EXPECT_EQ(shown(), others);
+    EXPECT_FALSE(selector.list.negation);
+
+    clickRadio(3); // Custom: the walls
+    press(panel.buttonSelect);
+    std::vector<uint64_t> walls;
+    objectsInfo.getObjects(walls, selector);
+    EXPECT_EQ(walls.size(), 13u);
+    EXPECT_EQ(bound_host::host().selected_objects(), walls);
+}
+
 // The panel's operations that nothing in the report window calls.
 TEST_F(SelectorPanelTest, NameShowHideEnableDisableAndTheListPage) {
     // The name field's text becomes the selector's name.

@@ -199,6 +199,20 @@ TEST_F(ExternalWindows, AClosedImportTabComesBackThroughTheShowTabsButton) {
     EXPECT_TRUE(merged->Visible());
     EXPECT_EQ(merged->Widget()->parentWidget(), &parent);
     EXPECT_EQ(merged->ClientWidth(), 300);
+    // A placement of a tab that is neither the merged one nor a file's moves
+    // no window.
+    QWidget other;
+    Tfrm_external_properties* file = object->imports[0]->window;
+    QWidget* const fileSheet = file->Widget()->parentWidget();
+    const int fileWidth = file->ClientWidth();
+    const int32_t nobody = std::max(tab, object->external_tab_id) + 1;
+    viewer::TabSheetPlacement unknown{nobody, 0, &other, 50, 40};
+    object->on_tab_sheet_placement(&unknown);
+    EXPECT_EQ(merged->Widget()->parentWidget(), &parent);
+    EXPECT_EQ(merged->ClientWidth(), 300);
+    EXPECT_EQ(file->Widget()->parentWidget(), fileSheet);
+    EXPECT_EQ(file->ClientWidth(), fileWidth);
+    EXPECT_TRUE(other.findChildren<QWidget*>().isEmpty());
     QTest::mouseClick(merged->btn_show_tabs->Widget(), Qt::LeftButton);
     EXPECT_TRUE(visible());
     EXPECT_FALSE(merged->btn_show_tabs->Enabled());

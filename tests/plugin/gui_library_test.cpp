@@ -383,7 +383,12 @@ TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
         EXPECT_EQ(window->filterEdit->Text(), u"") << int(given[0]);
         QTest::keyClick(window->grid->ScrollArea(), Qt::Key_B);
     }
-    // Enter on an item row closes the window with OK.
+    // Enter on a group row leaves the window open; on an item row it closes
+    // the window with OK.
+    window->filterEdit->SetText(u"");
+    window->grid->setRow(rowOf(window->userGroup->rowName()));
+    QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Return);
+    EXPECT_EQ(window->ModalResult(), mrNone);
     selectRow(u"beta");
     QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Return);
     EXPECT_EQ(window->ModalResult(), mrOk);
@@ -424,6 +429,14 @@ TEST_F(LibraryWindow, InsertReplaceAndDeleteLeaveTheExpectedFiles) {
     window->buttonDelete->Click();
     EXPECT_EQ(namesOnDisk(), std::set<std::u16string>{u"Old"});
     EXPECT_EQ(userRows(), Names{u"Old"});
+
+    // Insert takes the name as typed, also an empty one.
+    make(library::lmSave);
+    window->setItemToSave(&current);
+    window->editSaveName->SetText(u"");
+    window->buttonInsert->Click();
+    EXPECT_EQ(current.name, u"");
+    EXPECT_EQ(namesOnDisk(), (std::set<std::u16string>{u"Old", u""}));
 }
 
 TEST_F(LibraryWindow, AFolderThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
