@@ -90,16 +90,19 @@ void TXLSWriteXLSX::WriteDocPropsApp() {
     p.FApplication = u"Microsoft Excel";
     p.FAppVersion = u"12.000";
     const int32_t sheets = FManager->FWorksheets->Count();
+    // The two vectors hold the saved sheets alone: members of other types a
+    // file's vectors had would no longer match their size.
     xpgParseDocPropsApp::TCT_Vector& pairs = p.FHeadingPairs.FVt_Vector;
+    pairs.Clear();
     pairs.FSize = 2;
     pairs.FBaseType = xpgParseDocPropsApp::stvbtVariant;
     xpgParseDocPropsApp::TCT_VariantXpgList& variants = pairs.CreateTCT_VariantXpgList();
     variants.Add()->FVt_Lpstr = u"Worksheets";
     variants.Add()->FVt_I4 = sheets;
     xpgParseDocPropsApp::TCT_Vector& titles = p.FTitlesOfParts.FVt_Vector;
+    titles.Clear();
     titles.FSize = sheets;
     titles.FBaseType = xpgParseDocPropsApp::stvbtLpstr;
-    titles.FVt_LpstrXpgList.Clear();
     for (int32_t i = 0; i < sheets; ++i)
         titles.FVt_LpstrXpgList.Add(FManager->FWorksheets->GetItems(i)->Name);
     TMemoryStream stream;

@@ -137,14 +137,55 @@ TEST(ReadXLSXDocProps, WhatTheFileHadGoesBackAndTheSheetsAreTheSavedOnes) {
     EXPECT_NE(values.out.find("More!A1 n 7"), std::string::npos) << values.out;
 }
 
+// The heading pairs and the titles are the saved sheets alone, whatever
+// members of other types the file's vectors held: a vector never holds more
+// items than its size says.
+TEST(ReadXLSXDocProps, TheSavedVectorsHoldTheSavedSheetsAlone) {
+    const std::string vt = "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                           "docPropsVTypes\"";
+    const std::string pairs =
+        "<HeadingPairs><vt:vector baseType=\"variant\" size=\"2\"><vt:variant><vt:lpstr>"
+        "Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>2</vt:i4></vt:variant></vt:vector>"
+        "</HeadingPairs>";
+    const std::string titles =
+        "<TitlesOfParts><vt:vector baseType=\"lpstr\" size=\"2\"><vt:lpstr>Data</vt:lpstr>"
+        "<vt:lpstr>More</vt:lpstr></vt:vector></TitlesOfParts>";
+    const struct {
+        const char* name;
+        std::string inside; // of the file's Properties
+    } cases[] = {
+        {"wide titles", "<TitlesOfParts><vt:vector size=\"1\" baseType=\"lpwstr\"><vt:lpwstr>Old"
+                        "</vt:lpwstr></vt:vector></TitlesOfParts>"},
+        {"titles as variants",
+         "<TitlesOfParts><vt:vector size=\"1\" baseType=\"variant\"><vt:variant><vt:lpstr>Old"
+         "</vt:lpstr></vt:variant></vt:vector></TitlesOfParts>"},
+        {"pairs as plain texts and numbers",
+         "<HeadingPairs><vt:vector size=\"2\" baseType=\"lpstr\"><vt:lpstr>Charts</vt:lpstr>"
+         "<vt:i4>1</vt:i4></vt:vector></HeadingPairs>"},
+    };
+    for (const auto& c : cases) {
+        DARAViroZuzudER5 book;
+        TMemoryStream in(WithApp("<Properties xmlns=\"http://schemas.openxmlformats.org/"
+                                 "officeDocument/2006/extended-properties\" " +
+                                 vt + ">" + c.inside + "</Properties>"));
+        ASSERT_EQ(ErrorOf([&] { book.LoadFromStream(in); }), "") << c.name;
+        std::string app = Entry(SaveBytes(book), "docProps/app.xml");
+        app.erase(std::remove(app.begin(), app.end(), '\r'), app.end());
+        for (size_t at; (at = app.find(" >")) != std::string::npos;)
+            app.erase(at, 1);
+        EXPECT_NE(app.find(pairs + titles), std::string::npos) << c.name << "\n" << app;
+    }
+}
+
 // A part that is not XML, or holds a vector member that does not convert,
 // is written anew with a warning; the workbook loads.
 TEST(ReadXLSXDocProps, APartThatDoesNotReadIsWrittenAnew) {
     for (const std::string& app :
          {std::string("<Properties><Company>x"),
-          std::string("<Properties xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                      "docPropsVTypes\"><Company>Firm</Company><HLinks><vt:vector>"
-          "<vt:i4>no number</vt:i4></vt:vector></HLinks></Properties>")}) {
+          std::string(
+              "<Properties xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+              "docPropsVTypes\"><Company>Firm</Company><HLinks><vt:vector>"
+              "<vt:i4>no number</vt:i4></vt:vector></HLinks></Properties>")}) {
         DARAViroZuzudER5 book;
         TMemoryStream in(WithApp(app));
         EXPECT_EQ(ErrorOf([&] { book.LoadFromStream(in); }), "") << app;
