@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "base/mmsm.h"
@@ -199,7 +200,9 @@ int mmsm_open_qv_file(const char16_t* path, MMSM_FILE_type kind, int mode, QV_HE
         return -1;
     }
     if (counts_users(mode)) {
-        ++header->open_counter;
+        // The counter stops at its largest value: wrapping to 0 would show a
+        // file held by that many users as free.
+        if (header->open_counter < UINT8_MAX) ++header->open_counter;
         write_counter_now(handle, header->open_counter);
     }
     return handle;

@@ -146,6 +146,17 @@ PRINTER_STATUS parse_printer_state(const std::string& lpstatP) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     if (text.find("printer ") == std::string::npos) return PS_NO_PRINTER;
+    // The printer's name and its job's ("printer NAME now printing NAME-7.")
+    // say nothing of its state: a printer named "offline-hp" may be idle.
+    const auto drop_word_after = [&text](std::string_view key) {
+        const size_t at = text.find(key);
+        if (at == std::string::npos) return;
+        const size_t begin = at + key.size();
+        const size_t end = std::min(text.find_first_of(" \t\n", begin), text.size());
+        text.erase(begin, end - begin);
+    };
+    drop_word_after("printer ");
+    drop_word_after("now printing ");
     if (text.find("offline") != std::string::npos) return PS_OFFLINE;
     if (text.find("disabled") != std::string::npos) return PS_PAUSED;
     if (text.find("error") != std::string::npos) return PS_ERROR;

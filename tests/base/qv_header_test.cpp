@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/qvfl.h"
 #include "tests/common/temp_dir.h"
@@ -180,6 +181,25 @@ TEST(QvDataFile, OpenCounterTracksUsers) {
     ASSERT_GE(check, 0);
     EXPECT_EQ(counter_in_file(file), 0);
     close_qv_file(check);
+    EXPECT_EQ(counter_in_file(file), 0);
+}
+
+TEST(QvDataFile, TheOpenCounterStopsAtItsLargestValue) {
+    TempDir dir;
+    const auto path = dir.wide("data.qv");
+    const auto file = dir.path() / "data.qv";
+    make_data_file(path, 1, QVFL_TYPE_GENERAL);
+    std::vector<int> handles;
+    for (int i = 0; i < 256; ++i) {
+        handles.push_back(mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_SHARED,
+                                            nullptr, 0, 0, QVFL_TYPE_GENERAL));
+        ASSERT_GE(handles.back(), 0);
+    }
+    // 256 users: the file is still in use, never counted round to free.
+    EXPECT_EQ(counter_in_file(file), 255);
+    EXPECT_EQ(qvfl_check_file(path.c_str(), QVFL_TEST_IN_USE, QVFL_TYPE_GENERAL), -6);
+    for (int h : handles)
+        close_qv_file(h);
     EXPECT_EQ(counter_in_file(file), 0);
 }
 

@@ -70,6 +70,11 @@ TEST(PrinterShell, ThePrintServicesAnswersAreRead) {
         {"printer office is idle.\n\tOffline\n", PS_OFFLINE},
         {"printer office now printing office-12.\n\tError: out of paper\n", PS_ERROR},
         {"", PS_NO_PRINTER},
+        // Names that hold the words of a state are only names.
+        {"printer offline-hp is idle.  enabled since Mon\n", PS_READY},
+        {"printer error_room now printing error_room-3.  enabled since Mon\n", PS_READY},
+        {"printer Disabled-Lab is idle.  enabled since Mon\n", PS_READY},
+        {"printer offline-hp disabled since Mon -\n\tPaused\n", PS_PAUSED},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parse_printer_state(c.text), c.status) << c.text;

@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/core/forms.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/graphics/colors.h"
+#include "platform/vcl/graphics/images.h"
 #include "platform/win/message_box.h"
 #include "tests/common/gui_test_env.h"
 
@@ -43,6 +46,53 @@ TEST(WinUtils, CentringUsesHalfAcrossAndAThirdDown) {
     TRect r;
     resize_rect(r, TRect{10, 20, 30, 40}, 2, 3);
     EXPECT_EQ(r, (TRect{8, 17, 32, 43}));
+}
+
+// The pixel at x, y of the bitmap as a colour value.
+TColor pixel(TBitmap& bitmap, int x, int y) {
+    return QColorToColor(bitmap.Image().pixelColor(x, y));
+}
+
+TEST(WinUtils, ALineAndButtonFacesKeepTheCanvassPenAndBrush) {
+    const TColor face = ColorToRGB(clBtnFace), light = ColorToRGB(clBtnHighlight),
+                 shadow = ColorToRGB(clBtnShadow), dark = ColorToRGB(cl3DDkShadow);
+    ASSERT_EQ(std::set<TColor>({face, light, shadow, dark}).size(), 4u);
+    TBitmap bitmap;
+    bitmap.SetSize(8, 8);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Pen.Color = clBlue;
+    canvas->Brush.Color = clLime;
+    canvas->Brush.Style = bsClear;
+
+    draw_c_line(canvas, clRed, TRect{1, 1, 6, 6});
+    EXPECT_EQ(pixel(bitmap, 1, 1), clRed);
+    EXPECT_EQ(pixel(bitmap, 4, 4), clRed);
+    EXPECT_EQ(pixel(bitmap, 4, 1), clWhite);
+    EXPECT_EQ(canvas->Pen.Color, clBlue);
+
+    // Raised: light on the top and left, the dark shadow outside and the
+    // shadow inside on the bottom and right, the face in the middle.
+    const TRect rect{0, 0, 8, 8};
+    draw_button(canvas, false, rect);
+    struct Case {
+        int x, y;
+        TColor raised, pressed;
+    } cases[] = {
+        {0, 0, light, dark},    {6, 0, light, dark},  {7, 0, dark, light},    {0, 7, dark, light},
+        {7, 7, dark, light},    {6, 6, shadow, face}, {1, 6, shadow, shadow}, {1, 1, face, shadow},
+        {6, 1, shadow, shadow}, {3, 3, face, face},   {2, 2, face, face},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pixel(bitmap, c.x, c.y), c.raised) << "raised " << c.x << "," << c.y;
+    EXPECT_EQ(canvas->Brush.Color, clLime);
+    EXPECT_EQ(canvas->Brush.Style, bsSolid);
+    // Pressed: the dark shadow outside and the shadow inside on the top and
+    // left, light on the bottom and right.
+    draw_button(canvas, true, rect);
+    for (const Case& c : cases)
+        EXPECT_EQ(pixel(bitmap, c.x, c.y), c.pressed) << "pressed " << c.x << "," << c.y;
+    EXPECT_EQ(canvas->Brush.Color, clLime);
+    EXPECT_EQ(rect, (TRect{0, 0, 8, 8}));
 }
 
 TEST(WinUtils, SettingLinesAreReadFieldByField) {
