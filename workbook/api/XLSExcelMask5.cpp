@@ -708,13 +708,20 @@ UnicodeString FormatScientific(const std::vector<Token>& tokens, const NumberLay
     return out;
 }
 
-UnicodeString FormatNumberSection(const Section& s, double value) {
-    const std::vector<Token>& tokens = s.tokens;
-    NumberLayout l = Layout(tokens);
+// The value as a number section shows it: times 100 for each percent sign,
+// then divided by 1000 for each scaling comma.
+double ScaledValue(const NumberLayout& l, double value) {
     for (int32_t i = 0; i < l.percents; ++i)
         value *= 100;
     for (int32_t i = 0; i < l.scaleThousands; ++i)
         value /= 1000;
+    return value;
+}
+
+UnicodeString FormatNumberSection(const Section& s, double value) {
+    const std::vector<Token>& tokens = s.tokens;
+    NumberLayout l = Layout(tokens);
+    value = ScaledValue(l, value);
     if (!s.hasDigits) {
         std::vector<UnicodeString> piece(tokens.size());
         return Join(tokens, piece, l, value);
@@ -929,6 +936,10 @@ UnicodeString TExcelMask::Format(double value, uint32_t* color) const {
     if (chosen->isDate)
         return FormatDateSection(*chosen, FDate1904 ? value + XLS_DATE1904_DAYS : value);
     bool negative = value < 0;
+    // A percentage of a number near the largest one overflows: it shows as
+    // an infinite number does, with its sign.
+    if (chosen->hasDigits && std::isinf(ScaledValue(Layout(chosen->tokens), value)))
+        return XLSGeneralNumberText(negative ? -INFINITY : INFINITY);
     UnicodeString text = FormatNumberSection(*chosen, std::fabs(value));
     if (negative && withSign && !chosen->tokens.empty()) text.insert(0, 1, u'-');
     return text;

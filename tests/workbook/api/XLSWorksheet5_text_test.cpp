@@ -363,6 +363,24 @@ TEST(XLSWorksheetText, FractionsOfHugeNumbersKeepTheirDigits) {
         EXPECT_EQ(U8(TExcelMask(c.code).Format(c.value)), c.text) << U8(c.code) << " " << c.value;
 }
 
+// A percentage of a number near the largest one overflows to infinity: it
+// shows as an infinite number does, with its sign, in every kind of number
+// section.
+TEST(XLSWorksheetText, PercentagesOfTheLargestNumbersShowAsInfinite) {
+    UsSettings us;
+    const struct {
+        const char16_t* code;
+        double value;
+        std::string text;
+    } kCases[] = {
+        {u"0%", 1e308, "INF"},        {u"#,##0.00%", -1e308, "-INF"},
+        {u"# ?/?%", 1e308, "INF"},    {u"0.00E+00%", 1e308, "INF"},
+        {u"0%;(0%)", -1e308, "-INF"}, {u"0%", 1e306, "1" + std::string(308, '0') + "%"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(U8(TExcelMask(c.code).Format(c.value)), c.text) << U8(c.code) << " " << c.value;
+}
+
 TEST(XLSWorksheetText, ValuesDefaultDecimalsAndShowFormulas) {
     UsSettings us;
     DARAViroZuzudER5 book;
