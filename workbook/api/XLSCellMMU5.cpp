@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "workbook/api/XLSExcelMask5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -867,7 +868,9 @@ bool TXLSCellMMU::AsString(int32_t col, int32_t row, UnicodeString& text,
         break;
     case xctFloat:
     case xctFloatFormula:
-        text = XLSFloatToStr(GetFloat(cell));
+        // With the decimal separator of the process's settings, as a
+        // number is shown.
+        text = XLSGeneralNumberText(GetFloat(cell));
         break;
     case xctStringFormula: {
         int32_t n = XLSReadU16(v);

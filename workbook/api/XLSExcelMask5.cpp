@@ -519,6 +519,20 @@ UnicodeString Join(const std::vector<Token>& tokens, const std::vector<UnicodeSt
     return out;
 }
 
+// Whole numbers from this size on do not fit in a 64-bit integer; a double
+// that large has no fraction.
+constexpr double kWholeLimit = 9.0e18;
+
+// The digits of a whole value too large for a 64-bit integer: 15
+// significant digits, then zeros, as the other number sections show it.
+std::string LargeWholeDigits(double value) {
+    std::string digits, ip, fp;
+    int32_t point = 1;
+    SignificantDigits(value, digits, point);
+    RoundDigits(digits, point, 0, ip, fp);
+    return ip;
+}
+
 // The closest fraction num/den to value (0 <= value < 1 or a whole value
 // without integer part) with den up to maxDen, or over a fixed denominator.
 void Approximate(double value, int32_t maxDen, bool fixed, int64_t& num, int64_t& den) {
@@ -569,18 +583,30 @@ UnicodeString FormatFraction(const std::vector<Token>& tokens, const NumberLayou
     maxDen = fixedDen ? fixedDen : std::max(maxDen - 1, 1);
     double ipart = whole.empty() ? 0 : std::floor(value);
     int64_t num = 0, den = 1;
-    Approximate(value - ipart, maxDen, fixedDen != 0, num, den);
+    // A numerator too large for 64 bits (a huge value without a whole part):
+    // the value itself over 1 (or over the fixed denominator), as digits.
+    std::string largeNum;
+    const double fraction = value - ipart;
+    if (fraction * double(maxDen) + 1 < kWholeLimit) {
+        Approximate(fraction, maxDen, fixedDen != 0, num, den);
+    } else {
+        den = fixedDen ? std::max(maxDen, 1) : 1;
+        largeNum = LargeWholeDigits(fraction * double(den));
+    }
     if (!whole.empty() && num >= den && !fixedDen) {
         ipart += double(num / den);
         num %= den;
     }
     std::string ipDigits, fpDigits;
-    std::string numDigits = num ? std::to_string(num) : std::string();
+    std::string numDigits = !largeNum.empty() ? largeNum
+                            : num             ? std::to_string(num)
+                                              : std::string();
     std::string denDigits = std::to_string(den);
-    bool noFraction = num == 0 && !whole.empty();
+    bool noFraction = num == 0 && largeNum.empty() && !whole.empty();
     if (!whole.empty()) {
-        RoundDigits(std::to_string(int64_t(ipart)), int32_t(std::to_string(int64_t(ipart)).size()),
-                    0, ipDigits, fpDigits);
+        const std::string ipText =
+            ipart < kWholeLimit ? std::to_string(int64_t(ipart)) : LargeWholeDigits(ipart);
+        RoundDigits(ipText, int32_t(ipText.size()), 0, ipDigits, fpDigits);
         if (ipDigits.empty() && noFraction) ipDigits = "0";
         FillWhole(tokens, whole, ipDigits, l.grouping, piece);
     }
@@ -682,13 +708,20 @@ UnicodeString FormatScientific(const std::vector<Token>& tokens, const NumberLay
     return out;
 }
 
-UnicodeString FormatNumberSection(const Section& s, double value) {
-    const std::vector<Token>& tokens = s.tokens;
-    NumberLayout l = Layout(tokens);
+// The value as a number section shows it: times 100 for each percent sign,
+// then divided by 1000 for each scaling comma.
+double ScaledValue(const NumberLayout& l, double value) {
     for (int32_t i = 0; i < l.percents; ++i)
         value *= 100;
     for (int32_t i = 0; i < l.scaleThousands; ++i)
         value /= 1000;
+    return value;
+}
+
+UnicodeString FormatNumberSection(const Section& s, double value) {
+    const std::vector<Token>& tokens = s.tokens;
+    NumberLayout l = Layout(tokens);
+    value = ScaledValue(l, value);
     if (!s.hasDigits) {
         std::vector<UnicodeString> piece(tokens.size());
         return Join(tokens, piece, l, value);
@@ -903,6 +936,10 @@ UnicodeString TExcelMask::Format(double value, uint32_t* color) const {
     if (chosen->isDate)
         return FormatDateSection(*chosen, FDate1904 ? value + XLS_DATE1904_DAYS : value);
     bool negative = value < 0;
+    // A percentage of a number near the largest one overflows: it shows as
+    // an infinite number does, with its sign.
+    if (chosen->hasDigits && std::isinf(ScaledValue(Layout(chosen->tokens), value)))
+        return XLSGeneralNumberText(negative ? -INFINITY : INFINITY);
     UnicodeString text = FormatNumberSection(*chosen, std::fabs(value));
     if (negative && withSign && !chosen->tokens.empty()) text.insert(0, 1, u'-');
     return text;

@@ -339,6 +339,48 @@ TEST(XLSWorksheetText, MasksOutsideTheCommonCases) {
         EXPECT_EQ(U8(TExcelMask(c.code).Format(c.value)), c.text) << U8(c.code) << " " << c.value;
 }
 
+// A fraction format shows a number too large for a 64-bit integer with its
+// digits, as the other number formats do, not a wrapped-around integer.
+TEST(XLSWorksheetText, FractionsOfHugeNumbersKeepTheirDigits) {
+    UsSettings us;
+    const std::string zeros300(300, '0');
+    const struct {
+        const char16_t* code;
+        double value;
+        std::string text;
+    } kCases[] = {
+        {u"# ?/?", 1e20, "100000000000000000000    "},
+        {u"# ?/?", -1e20, "-100000000000000000000    "},
+        {u"# ?/?", 1e300, "1" + zeros300 + "    "},
+        {u"# ?/?", 1e18, "1000000000000000000    "},
+        {u"?/?", 1e20, "100000000000000000000/1"},
+        {u"?/?", -1e300, "-1" + zeros300 + "/1"},
+        {u"?/8", 1e20, "800000000000000000000/8"},
+        {u"# ?/8", 1e20, "100000000000000000000    "},
+        {u"#,##0 ?/?", 1.5e20, "150,000,000,000,000,000,000    "},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(U8(TExcelMask(c.code).Format(c.value)), c.text) << U8(c.code) << " " << c.value;
+}
+
+// A percentage of a number near the largest one overflows to infinity: it
+// shows as an infinite number does, with its sign, in every kind of number
+// section.
+TEST(XLSWorksheetText, PercentagesOfTheLargestNumbersShowAsInfinite) {
+    UsSettings us;
+    const struct {
+        const char16_t* code;
+        double value;
+        std::string text;
+    } kCases[] = {
+        {u"0%", 1e308, "INF"},        {u"#,##0.00%", -1e308, "-INF"},
+        {u"# ?/?%", 1e308, "INF"},    {u"0.00E+00%", 1e308, "INF"},
+        {u"0%;(0%)", -1e308, "-INF"}, {u"0%", 1e306, "1" + std::string(308, '0') + "%"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(U8(TExcelMask(c.code).Format(c.value)), c.text) << U8(c.code) << " " << c.value;
+}
+
 TEST(XLSWorksheetText, ValuesDefaultDecimalsAndShowFormulas) {
     UsSettings us;
     DARAViroZuzudER5 book;

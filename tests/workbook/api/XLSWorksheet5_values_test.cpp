@@ -122,6 +122,37 @@ TEST(SheetValues, FloatsOfTextsFollowTheDecimalSeparator) {
     EXPECT_EQ(ws.GetAsFloat(3, 0), 0);
 }
 
+// A number read as text shows the decimal separator of the process's
+// settings, so that the text reads back as the same number.
+TEST(SheetValues, NumbersAsTextShowTheDecimalSeparator) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const char16_t saved = FormatSettings.DecimalSeparator;
+    const struct {
+        char16_t separator;
+        double value;
+        const char16_t* text;
+    } cases[] = {
+        {u'.', 1.5, u"1.5"},        {u',', 1.5, u"1,5"},     {u',', -0.25, u"-0,25"},
+        {u',', 1.5e-7, u"1,5E-07"}, {u',', 12345, u"12345"}, {u'.', 1e20, u"1E+20"},
+    };
+    int32_t row = 0;
+    for (const auto& c : cases) {
+        FormatSettings.DecimalSeparator = c.separator;
+        ws.SetAsFloat(0, row, c.value);
+        ws.SetAsFormula(1, row, u"A" + XLSIntToStr(row + 1) + u"*1");
+        ws.SetAsNumFormulaValue(1, row, c.value);
+        for (int32_t col : {0, 1}) {
+            const UnicodeString text = ws.GetAsString(col, row);
+            EXPECT_EQ(text, c.text) << col << " " << c.value;
+            ws.SetAsString(2, row, text);
+            EXPECT_EQ(ws.GetAsFloat(2, row), c.value) << col << " " << c.value;
+        }
+        ++row;
+    }
+    FormatSettings.DecimalSeparator = saved;
+}
+
 TEST(SheetValues, TheFormatViewAndDates) {
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
