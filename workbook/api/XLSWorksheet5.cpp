@@ -14,8 +14,8 @@
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSHyperlinks5.h"
 #include "workbook/api/XLSMergedCells5.h"
-#include "workbook/api/XLSPivotTables5.h"
 #include "workbook/api/XLSPanes5.h"
+#include "workbook/api/XLSPivotTables5.h"
 #include "workbook/api/XLSPrintSettings5.h"
 #include "workbook/api/XLSRange5.h"
 #include "workbook/api/XLSValidate5.h"
@@ -427,6 +427,10 @@ bool XLSValidSheetName(const UnicodeString& name) {
 
 void TXLSWorksheet::SetName(const UnicodeString& name) {
     UnicodeString cut = name.substr(0, 31);
+    // Never half of a character outside the basic plane: the file can only
+    // hold it escaped ("_xD83D_"), which other programs show as it stands,
+    // a name longer than 31 characters.
+    if (name.size() > 31 && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.pop_back();
     if (!XLSValidSheetName(cut)) {
         FManager->FErrors->Warning(cut, kErrInvalidSheetName);
         return;

@@ -78,6 +78,30 @@ TEST(XLSErrorManager, LevelsFiltersAndIgnoredReports) {
     EXPECT_EQ(errors.GetLastError(), 4016);
 }
 
+// Filtering only keeps a report from the handler: it is still counted and
+// listed, and a filtered error with no list to take it still raises.
+TEST(XLSErrorManager, FilteredReportsAreCountedListedAndErrorsStillRaise) {
+    TXLSErrorManager errors;
+    int calls = 0;
+    errors.SetOnError([&](TXLSErrorManager&, TXLSErrorLevel, const UnicodeString&) { ++calls; });
+    errors.SetFilter(XLSErrorLevelBit(xelWarning) | XLSErrorLevelBit(xelError));
+    EXPECT_THROW(errors.Error(u"", 4010), VURORException);
+    EXPECT_EQ(errors.GetErrorCount(), 1);
+
+    TXLSErrorList list;
+    errors.SetErrorList(&list);
+    errors.Warning(u"Sheet1", 3003);
+    EXPECT_NO_THROW(errors.Error(u"", 4010));
+    errors.Message(u"plain");
+    EXPECT_EQ(calls, 1); // only the message reached the handler
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(Utf8(list[0].Text), "W3003: There is already a sheet with name \"Sheet1\"");
+    EXPECT_EQ(list[0].Code, 3003);
+    EXPECT_EQ(Utf8(list[2].Text), "plain");
+    EXPECT_EQ(list[2].Code, 0);
+    EXPECT_EQ(errors.GetWarningCount(), 3);
+}
+
 TEST(XLSErrorManager, FatalRaisesEvenWithAList) {
     TXLSErrorManager errors;
     TXLSErrorList list;

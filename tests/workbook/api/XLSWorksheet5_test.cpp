@@ -217,6 +217,25 @@ TEST_F(Sheet, NamingCutsRefusesAndWarns) {
     }
 }
 
+// A name is cut at 31 units, but never between the two halves of a character
+// outside the basic plane: half a character reaches the file only escaped
+// ("_xD83D_"), which other programs read as a longer name.
+TEST_F(Sheet, ANameIsNeverCutInsideACharacter) {
+    const UnicodeString thirty(30, u'A');
+    ws.SetName(thirty + u"\U0001F600B");
+    EXPECT_EQ(ws.GetName(), thirty);
+    TMemoryStream stream;
+    book.SaveToStream(stream);
+    DARAViroZuzudER5 read;
+    stream.SetPosition(0);
+    read.LoadFromStream(stream);
+    EXPECT_EQ(read.GetItems(0)->GetName(), ws.GetName());
+
+    // A whole character at the end stays.
+    ws.SetName(UnicodeString(29, u'A') + u"\U0001F600B");
+    EXPECT_EQ(ws.GetName(), UnicodeString(29, u'A') + u"\U0001F600");
+}
+
 TEST_F(Sheet, WorkspaceOptionsMapToTheSheetProperties) {
     for (TWorkspaceOptions value : {TWorkspaceOptions(0), TWorkspaceOptions(0x3F),
                                     TWorkspaceOptions(1u << woRowSumsBelow | 1u << woFitToPage)}) {
