@@ -73,6 +73,31 @@ TEST_F(FileOrvTest, AddingKeepsTheEntriesThere) {
     EXPECT_EQ(names, (std::vector<UnicodeString>{u"a/one", u"b/two"}));
 }
 
+// A new archive replaces whatever file had its name: an archive's entries
+// are gone, a file of another kind becomes the archive.
+TEST_F(FileOrvTest, CreatingReplacesAFileOfThatName) {
+    {
+        FileORVWriter writer(path("archive.orv"), u"", true);
+        EXPECT_TRUE(write_orv_entry(writer, u"old", "o", 1));
+    }
+    write_file(folder + "/text.orv", "not a zip archive");
+    for (const char* name : {"archive.orv", "text.orv"}) {
+        SCOPED_TRACE(name);
+        {
+            FileORVWriter writer(path(name), u"r/", true);
+            EXPECT_TRUE(write_orv_entry(writer, u"new", "n", 1));
+        }
+        FileORVReader reader(path(name), u"r/");
+        std::vector<UnicodeString> names;
+        reader.get_file_list(names);
+        EXPECT_EQ(names, std::vector<UnicodeString>{u"r/new"});
+        std::string bytes;
+        EXPECT_EQ(read_orv_entry(reader, u"NEW", bytes), OrvRead::read); // without regard to case
+        EXPECT_EQ(bytes, "n");
+    }
+    EXPECT_EQ(files(), 2u);
+}
+
 TEST_F(FileOrvTest, NoArchiveAnswersFalseAndZero) {
     write_file(folder + "/text.orv", "not a zip archive");
     for (const UnicodeString& file : {UnicodeString(), path("missing.orv"), path("text.orv")}) {

@@ -193,6 +193,40 @@ TEST(WriteXLSXRules, FilterColumnsKeepBothCustomCriteriaAndEveryCriterionKind) {
               std::string::npos);
 }
 
+// Custom criteria set through the model: a first criterion without a value
+// is none, and the second is not written without the first; criteria read
+// from a file are kept as they were read, an empty value included.
+TEST(WriteXLSXRules, CustomCriteriaWithoutAFirstValueAreNone) {
+    const struct {
+        bool read;
+        const char16_t *first, *second;
+        const char* written;
+    } cases[] = {
+        {false, u"", u"x", "<filterColumn colId=\"0\"/>"},
+        {false, u"a", u"",
+         "<filterColumn colId=\"0\"><customFilters><customFilter val=\"a\"/>"
+         "</customFilters></filterColumn>"},
+        {false, u"a", u"b",
+         "<filterColumn colId=\"0\"><customFilters><customFilter val=\"a\"/>"
+         "<customFilter val=\"b\"/></customFilters></filterColumn>"},
+        {true, u"", u"", "<filterColumn colId=\"0\"><customFilters><customFilter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        Model m;
+        TXc12DataWorksheet& sheet = *AddSheet(m, u"S");
+        TXc12AutoFilter& filter = *sheet.Autofilter;
+        filter.Ref = TXLSCellArea{0, 4, 0, 0};
+        TXc12FilterColumn& column = *filter.FilterColumns.Add();
+        column.Clear();
+        column.CustomFilters.Assigned = c.read;
+        column.CustomFilters.Filter1.Val = c.first;
+        column.CustomFilters.Filter2.Val = c.second;
+        const std::string xml = PartOf(SaveModel(m), "xl/worksheets/sheet1.xml");
+        EXPECT_TRUE(Contains(xml, std::string("<autoFilter ref=\"A1:A5\">") + c.written)) << xml;
+    }
+}
+
 TEST(WriteXLSXRules, ATablesFilterColumnsAndSortStateAreWritten) {
     Model m;
     TXc12DataWorksheet& sheet = *AddSheet(m, u"S");
