@@ -244,6 +244,27 @@ TEST(QvCommonGridTest, TheHintAppearsOnlyPastItsThreshold) {
     EXPECT_FALSE(owner.hintOver(0));
 }
 
+// A cell shows an ampersand as it is; the hint measures the text the same
+// way, so the threshold holds for such a text too.
+TEST(QvCommonGridTest, AnAmpersandCountsInTheHintsMeasure) {
+    HintOwner owner;
+    ListGrid& grid = owner.grid;
+    grid.OneLineList = true;
+    owner.text = u"Research && development & budget";
+    owner.texts[{1, 1}] = owner.text;
+    TCanvas* canvas = grid.measuringCanvas();
+    canvas->Font.Assign(*grid.getQvFont(default_text_elem[9].fontIndex).font);
+    TRect r{0, 0, 0, 0};
+    DrawText(canvas->Handle(), owner.text, r,
+             DT_CALCRECT | DT_SINGLELINE | DT_EDITCONTROL | DT_NOPREFIX);
+    const int h = grid.RowHeights(1);
+    const int limit = r.Width() + h / 5;
+    grid.SetColWidths(1, limit);
+    EXPECT_TRUE(owner.hintOver(1)) << "the last pixels are clipped";
+    grid.SetColWidths(1, limit + 1);
+    EXPECT_FALSE(owner.hintOver(1));
+}
+
 TEST(QvCommonGridTest, OutsideOneLineListsOnlyHintColumnsShowIt) {
     HintOwner owner;
     ListGrid& grid = owner.grid;
