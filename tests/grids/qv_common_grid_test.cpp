@@ -179,6 +179,23 @@ TEST(QvCommonGridTest, HeaderClicksChooseTheSortColumnAndReverseIt) {
     EXPECT_EQ(grid.SortColNumber, 3);
 }
 
+// A press on the header menu's button opens the menu; it does not sort by
+// the column the button stands in.
+TEST(QvCommonGridTest, ThePressOnTheHeaderButtonDoesNotSort) {
+    SortOwner owner;
+    ListGrid& grid = owner.grid;
+    int compared = 0;
+    grid.OnSortCol = [&](TObject*, int, void*, void*) { return ++compared, 0; };
+    grid.SortColNumber = -1;
+    const TRect cell = grid.CellRect(0, 0);
+    QTest::mousePress(owner.viewport(), Qt::LeftButton, {}, QPoint(cell.Left + 8, cell.Top + 5));
+    EXPECT_TRUE(grid.MenuButtonDown());
+    EXPECT_EQ(grid.SortColNumber, -1);
+    // Released off the button: no menu.
+    QTest::mouseRelease(owner.viewport(), Qt::LeftButton, {}, owner.at(2, 2));
+    EXPECT_EQ(grid.SortColNumber, -1);
+}
+
 TEST(QvCommonGridTest, WithoutASortHandlerNothingSorts) {
     SortOwner owner;
     ListGrid& grid = owner.grid;
