@@ -95,7 +95,8 @@ TEST(QvColumnGridTest, TheColumnTableGivesIdsCaptionsAndWidths) {
 }
 
 // Default widths measure the mask in the basic field's font and the caption
-// in the table header's font, whatever font was measured last.
+// in the table header's font, whatever font was measured last, and an
+// ampersand as the header shows it.
 TEST(QvColumnGridTest, DefaultWidthsMeasureInTheirElementsFonts) {
     TEXT_ELEM elems[DefaultTextElemCount];
     std::copy(std::begin(default_text_elem), std::end(default_text_elem), elems);
@@ -104,7 +105,7 @@ TEST(QvColumnGridTest, DefaultWidthsMeasureInTheirElementsFonts) {
     const INIT_GRID init = {3, 2, -1, 1, 1, "Fonts", 1, false};
     const GRID_COLUMN columns[] = {{"None", nullptr, nullptr, 20, false},
                                    {"Mask", nullptr, u"8888888888", 0, false},
-                                   {"Caption", u"Caption of the column", nullptr, 0, false}};
+                                   {"Caption", u"Walls && slabs & more", nullptr, 0, false}};
     Owner owner(1, 1, 700, 200);
     QV_column_grid& grid = owner.grid;
     grid.SetTextElemTable(elems);
@@ -113,14 +114,14 @@ TEST(QvColumnGridTest, DefaultWidthsMeasureInTheirElementsFonts) {
         TBitmap measure;
         measure.Canvas()->Font.Assign(*font.font);
         TRect r{0, 0, 0x3FFFFFFF, 0x3FFFFFFF};
-        DrawText(measure.Canvas()->Handle(), text, r, DT_WORDBREAK | DT_CALCRECT);
+        DrawText(measure.Canvas()->Handle(), text, r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
         return r.Width() + font.ave_char_width;
     };
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         grid.init_grid(&init, columns);
         EXPECT_EQ(grid.Columns().Column(1)->Width, width(u"8888888888", 8));
-        EXPECT_EQ(grid.Columns().Column(2)->Width, width(u"Caption of the column", 4));
+        EXPECT_EQ(grid.Columns().Column(2)->Width, width(u"Walls && slabs & more", 4));
         grid.UpdateView(); // measures the cells in their fonts
     }
 }
