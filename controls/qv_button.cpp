@@ -83,6 +83,9 @@ void QV_Button::Paint() {
     TRect r = ClientRect();
     TRect inner = r;
     InflateRect(inner, -2, -2);
+    // The frames and the gradient leave a ring between them (the window is
+    // never erased): it shows the button's colour.
+    FastFillRect(&canvas, r, Color());
     const auto bevel = [&](TBevelCut cut) {
         if (cut == bvLowered)
             Frame3D(canvas, r, c.BorderLo(), c.BorderHi(), BevelWidth());

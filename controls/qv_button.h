@@ -6,7 +6,8 @@
 // checks it and unchecks the checked sibling; pressing the checked one
 // leaves it checked. A radio-type button shows its check picture (of the
 // icon list) at the top left while checked. A disabled button shows no
-// main picture. The colour set's border and gradient colours paint it.
+// main picture. The colour set's border and gradient colours paint it; the
+// ring the bevels leave around the gradient shows the button's Color.
 //
 // The constructor puts the main picture in the middle (ImageAlign at_CENTER).
 #include <memory>

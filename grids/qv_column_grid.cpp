@@ -282,8 +282,15 @@ void QV_column_grid::setInitGridDataToGrid(const INIT_GRID* record) {
 int QV_column_grid::FindColWidth(const std::u16string& mask, const std::u16string& caption,
                                  int extra) {
     const TEXT_ELEM* elems = TextElemTable() ? TextElemTable() : default_text_elem;
-    const int maskWidth = mask.empty() ? 0 : calculateCellWidth(mask, elems[9].fontIndex);
-    const int captionWidth = caption.empty() ? 0 : calculateCellWidth(caption, elems[1].fontIndex);
+    // Each text in its element's font, not in the one measured last.
+    const auto measure = [this](const std::u16string& text, int fontIndex) {
+        if (text.empty()) return 0;
+        const QV_FONT& font = getQvFont(fontIndex);
+        if (font.font) measuringCanvas()->Font.Assign(*font.font);
+        return calculateCellWidth(text, fontIndex);
+    };
+    const int maskWidth = measure(mask, elems[9].fontIndex);
+    const int captionWidth = measure(caption, elems[1].fontIndex);
     return std::max(maskWidth, captionWidth + extra);
 }
 

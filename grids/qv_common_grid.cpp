@@ -208,8 +208,10 @@ void QV_common_grid::updateHint(int x, int y) {
         m_hint->Font.Assign(*font.font);
         m_hint->FontChanged();
     }
+    // Measured as the cell and the hint show it: an ampersand as it is.
     TRect measured{0, 0, 0, 0};
-    DrawText(canvas->Handle(), text, measured, DT_CALCRECT | DT_SINGLELINE | DT_EDITCONTROL);
+    DrawText(canvas->Handle(), text, measured,
+             DT_CALCRECT | DT_SINGLELINE | DT_EDITCONTROL | DT_NOPREFIX);
     if (textRect.Width() - textRect.Height() / 5 > measured.Width()) {
         HideHint();
         return;
@@ -224,7 +226,8 @@ void QV_common_grid::updateHint(int x, int y) {
         rect.Left = 1;
         rect.Right = desktop.Width() - 1;
         TRect wrapped{0, 0, rect.Width(), 0};
-        DrawText(canvas->Handle(), text, wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+        DrawText(canvas->Handle(), text, wrapped,
+                 DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
         rect.Bottom = rect.Top + wrapped.Height() + 2;
         m_hint->wrap_text = true;
     } else {

@@ -280,7 +280,8 @@ int QV_standard_grid::calculateCellHeight(const std::u16string& text, int fontIn
 int QV_standard_grid::calculateCellWidth(const std::u16string& text, int fontIndex) {
     const QV_FONT& font = getQvFont(fontIndex);
     TRect r{0, 0, 0x3FFFFFFF, 0x3FFFFFFF};
-    DrawText(measuringCanvas()->Handle(), text, r, cellData.textFlags | DT_CALCRECT);
+    // Cells show an ampersand as it is.
+    DrawText(measuringCanvas()->Handle(), text, r, cellData.textFlags | DT_CALCRECT | DT_NOPREFIX);
     return r.Width() + font.ave_char_width;
 }
 

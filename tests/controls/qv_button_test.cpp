@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "controls/qv_group_box.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/graphics/colors.h"
+#include "platform/vcl/graphics/images.h"
 #include "tests/common/gui_test_env.h"
 
 namespace qv_button_test {
@@ -101,6 +105,38 @@ TEST(QvButton, PicturesAndADisabledButtonWithoutItsMainPicture) {
     image = grab(b);
     EXPECT_NE(pixel_color(image, 50, 90 - 16 - 5 + 2), red) << "disabled: no main picture";
     EXPECT_EQ(pixel_color(image, 20, 90 - 15 - 8), blue) << "disabled: the corner icon stays";
+}
+
+// Every pixel of the button is painted: the one-pixel ring between the outer
+// bevel and the gradient shows the button's colour (not whatever the window
+// held before), and the caption stands at the top, centred.
+TEST(QvButton, TheWholeButtonIsPaintedWithItsCaptionAtTheTop) {
+    ShownForm f;
+    auto* b = f.add<QV_Button>(&f.form, 0, 0, 120, 100);
+    b->SetColor(green);
+    b->SetCaption(u"WWWW");
+    b->Font.Color = red;
+    const QImage image = grab(b);
+    EXPECT_EQ(pixel_color(image, 0, 50), ColorToRGB(b->Colors().BorderHi())) << "raised bevel";
+    EXPECT_EQ(pixel_color(image, 119, 50), ColorToRGB(b->Colors().BorderLo()));
+    for (QPoint p : {QPoint(1, 50), QPoint(118, 50), QPoint(60, 1), QPoint(60, 98)})
+        EXPECT_EQ(pixel_color(image, p.x(), p.y()), green) << p.x() << ", " << p.y();
+    EXPECT_EQ(pixel_color(image, 60, 60), ColorToRGB(clBtnFace)) << "the default gradient";
+    TBitmap measure;
+    measure.Canvas()->Font.Assign(b->Font);
+    const int h = measure.Canvas()->TextHeight(u"WWWW");
+    int top = 100, bottom = -1, left = 120, right = -1;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (pixel_color(image, x, y) == red) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GE(top, 2);
+    EXPECT_LT(bottom, 2 + h) << "within the first text line of the inner area";
+    EXPECT_LE(std::abs((left + right) / 2 - 60), 2) << "centred";
 }
 
 TEST(QvButton, TheListsAreForgottenWhenTheyEnd) {

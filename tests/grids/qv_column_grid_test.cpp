@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/vcl/accessibility/accessible.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/draw_text.h"
+#include "platform/vcl/graphics/images.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_column_grid_test {
@@ -89,6 +92,38 @@ TEST(QvColumnGridTest, TheColumnTableGivesIdsCaptionsAndWidths) {
     grid.SetDocumentNameFromFileName(u"/tmp/reports/Walls.xml");
     EXPECT_EQ(grid.getGridTitle(), u"Walls - GridColumns");
     EXPECT_EQ(grid.DocumentFolder(), u"/tmp/reports");
+}
+
+// Default widths measure the mask in the basic field's font and the caption
+// in the table header's font, whatever font was measured last, and an
+// ampersand as the header shows it.
+TEST(QvColumnGridTest, DefaultWidthsMeasureInTheirElementsFonts) {
+    TEXT_ELEM elems[DefaultTextElemCount];
+    std::copy(std::begin(default_text_elem), std::end(default_text_elem), elems);
+    elems[1].fontIndex = 4; // a larger header font
+    elems[9].fontIndex = 8; // a fixed-pitch field font
+    const INIT_GRID init = {3, 2, -1, 1, 1, "Fonts", 1, false};
+    const GRID_COLUMN columns[] = {{"None", nullptr, nullptr, 20, false},
+                                   {"Mask", nullptr, u"8888888888", 0, false},
+                                   {"Caption", u"Walls && slabs & more", nullptr, 0, false}};
+    Owner owner(1, 1, 700, 200);
+    QV_column_grid& grid = owner.grid;
+    grid.SetTextElemTable(elems);
+    const auto width = [&](const std::u16string& text, int fontIndex) {
+        const QV_FONT& font = grid.getQvFont(fontIndex);
+        TBitmap measure;
+        measure.Canvas()->Font.Assign(*font.font);
+        TRect r{0, 0, 0x3FFFFFFF, 0x3FFFFFFF};
+        DrawText(measure.Canvas()->Handle(), text, r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+        return r.Width() + font.ave_char_width;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        grid.init_grid(&init, columns);
+        EXPECT_EQ(grid.Columns().Column(1)->Width, width(u"8888888888", 8));
+        EXPECT_EQ(grid.Columns().Column(2)->Width, width(u"Walls && slabs & more", 4));
+        grid.UpdateView(); // measures the cells in their fonts
+    }
 }
 
 // Captions wrap between words and never inside one: a word wider than its

@@ -179,6 +179,23 @@ TEST(QvCommonGridTest, HeaderClicksChooseTheSortColumnAndReverseIt) {
     EXPECT_EQ(grid.SortColNumber, 3);
 }
 
+// A press on the header menu's button opens the menu; it does not sort by
+// the column the button stands in.
+TEST(QvCommonGridTest, ThePressOnTheHeaderButtonDoesNotSort) {
+    SortOwner owner;
+    ListGrid& grid = owner.grid;
+    int compared = 0;
+    grid.OnSortCol = [&](TObject*, int, void*, void*) { return ++compared, 0; };
+    grid.SortColNumber = -1;
+    const TRect cell = grid.CellRect(0, 0);
+    QTest::mousePress(owner.viewport(), Qt::LeftButton, {}, QPoint(cell.Left + 8, cell.Top + 5));
+    EXPECT_TRUE(grid.MenuButtonDown());
+    EXPECT_EQ(grid.SortColNumber, -1);
+    // Released off the button: no menu.
+    QTest::mouseRelease(owner.viewport(), Qt::LeftButton, {}, owner.at(2, 2));
+    EXPECT_EQ(grid.SortColNumber, -1);
+}
+
 TEST(QvCommonGridTest, WithoutASortHandlerNothingSorts) {
     SortOwner owner;
     ListGrid& grid = owner.grid;
@@ -242,6 +259,27 @@ TEST(QvCommonGridTest, TheHintAppearsOnlyPastItsThreshold) {
     grid.SetColWidths(0, 10);
     owner.texts[{0, 1}] = owner.text;
     EXPECT_FALSE(owner.hintOver(0));
+}
+
+// A cell shows an ampersand as it is; the hint measures the text the same
+// way, so the threshold holds for such a text too.
+TEST(QvCommonGridTest, AnAmpersandCountsInTheHintsMeasure) {
+    HintOwner owner;
+    ListGrid& grid = owner.grid;
+    grid.OneLineList = true;
+    owner.text = u"Research && development & budget";
+    owner.texts[{1, 1}] = owner.text;
+    TCanvas* canvas = grid.measuringCanvas();
+    canvas->Font.Assign(*grid.getQvFont(default_text_elem[9].fontIndex).font);
+    TRect r{0, 0, 0, 0};
+    DrawText(canvas->Handle(), owner.text, r,
+             DT_CALCRECT | DT_SINGLELINE | DT_EDITCONTROL | DT_NOPREFIX);
+    const int h = grid.RowHeights(1);
+    const int limit = r.Width() + h / 5;
+    grid.SetColWidths(1, limit);
+    EXPECT_TRUE(owner.hintOver(1)) << "the last pixels are clipped";
+    grid.SetColWidths(1, limit + 1);
+    EXPECT_FALSE(owner.hintOver(1));
 }
 
 TEST(QvCommonGridTest, OutsideOneLineListsOnlyHintColumnsShowIt) {
