@@ -290,7 +290,8 @@ int calcCellWidth(HDC dc, const QV_FONT& font, const std::u16string& text, bool 
     constexpr int kNoLimit = 0x3FFFFFFF; // room that no text fills, with room to add to
     TRect r = rect ? *rect : TRect{0, 0, kNoLimit, kNoLimit};
     if (rect && addCharWidth) r.Right -= font.ave_char_width;
-    DrawText(dc, text, r, textFlags | DT_CALCRECT | DT_EDITCONTROL);
+    // Cells show an ampersand as it is.
+    DrawText(dc, text, r, textFlags | DT_CALCRECT | DT_EDITCONTROL | DT_NOPREFIX);
     if (rect) *rect = r;
     int width = r.Right;
     if (addSpace) width += 10;

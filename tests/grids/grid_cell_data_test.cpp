@@ -214,6 +214,9 @@ TEST(GridCellData, CellHeightsCountLinesAndAtLeastTheMinimum) {
     EXPECT_EQ(plain, s.canvas.TextWidth(u"Wall"));
     EXPECT_EQ(calcCellWidth(dc, font, u"Wall", true, true, DT_SINGLELINE),
               plain + 10 + font.ave_char_width);
+    // An ampersand is measured as the cell shows it, not as a prefix.
+    EXPECT_EQ(calcCellWidth(dc, font, u"R&D && more", false, false, DT_SINGLELINE),
+              s.canvas.TextWidth(u"R&D && more"));
 }
 
 TEST(GridCellData, CheckBoxImagesDrawOnlyWithAListAndAState) {
