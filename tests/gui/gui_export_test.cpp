@@ -383,6 +383,8 @@ TEST_F(ExportWindow, EachKeyWorksOnlyOnItsPage) {
         {"Insert", Qt::Key_Insert, Qt::NoModifier, Insert, window->sheetObjects},
         {"Delete", Qt::Key_Delete, Qt::NoModifier, ColumnCount, window->sheetColumns},
         {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, FirstColumn, window->sheetColumns},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, ShowMatched, window->sheetObjects},
+        {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, FirstColumn, window->sheetColumns},
     };
     for (const Case& c : cases)
         for (TTabSheet* page : {window->sheetObjects, window->sheetColumns, window->sheetPreview}) {
