@@ -420,13 +420,11 @@ void TformExport::actionSaveToFileOnExecute() {
 
 bool TformExport::loadTemplateFile(const UnicodeString& path) {
     if (!exporter) return false;
-    // Read into a copy: absent parts keep what the template holds, and a
-    // file that fails half way changes nothing.
+    // Read into a new template: a file that fails half way changes nothing,
+    // and what the file leaves out (the writer leaves out flags and colours
+    // at their defaults) takes its default, as in a template of the library,
+    // not what the current template held.
     exporter::Exporter read;
-    read.copyFrom(*exporter);
-    read.selector.list.ids = exporter->selector.list.ids;
-    read.viewsOnSeparateSheet = exporter->viewsOnSeparateSheet;
-    read.timeStamp = exporter->timeStamp;
     bool loaded = false;
     try {
         loaded = read.loadFromFile(path);
@@ -438,6 +436,7 @@ bool TformExport::loadTemplateFile(const UnicodeString& path) {
         return false;
     }
     exporter->copyFrom(read);
+    exporter->selector.list.copyFlagsFrom(read.selector.list);
     exporter->selector.list.ids = read.selector.list.ids;
     exporter->viewsOnSeparateSheet = read.viewsOnSeparateSheet;
     exporter->timeStamp = read.timeStamp;

@@ -69,6 +69,13 @@ bool Plugin::loadFromOrv(ORVReader& reader) {
             exporter::Exporter staged;
             std::istringstream first(bytes);
             if (staged.loadFromStream(first)) {
+                // The entry holds a whole template, written with what has
+                // its default left out: the current template starts from the
+                // defaults, so that nothing it held before stays behind.
+                const exporter::Exporter defaults;
+                current_template->copyFrom(defaults);
+                current_template->selector.list.copyFlagsFrom(defaults.selector.list);
+                current_template->selector.list.ids.clear();
                 std::istringstream second(bytes);
                 ok = current_template->loadFromStream(second);
             }

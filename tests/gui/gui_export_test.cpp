@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -382,6 +383,8 @@ TEST_F(ExportWindow, EachKeyWorksOnlyOnItsPage) {
         {"Insert", Qt::Key_Insert, Qt::NoModifier, Insert, window->sheetObjects},
         {"Delete", Qt::Key_Delete, Qt::NoModifier, ColumnCount, window->sheetColumns},
         {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, FirstColumn, window->sheetColumns},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, ShowMatched, window->sheetObjects},
+        {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, FirstColumn, window->sheetColumns},
     };
     for (const Case& c : cases)
         for (TTabSheet* page : {window->sheetObjects, window->sheetColumns, window->sheetPreview}) {
@@ -496,6 +499,34 @@ TEST_F(ExportWindow, ATemplateFileFromTheLoadMenuReplacesTheTemplate) {
     // The preview builds the report of the new template.
     EXPECT_GT(window->formPreview->rebuilds, rebuilds);
     EXPECT_FALSE(templ->needRefresh);
+    EXPECT_TRUE(messages().empty());
+}
+
+// A template file written by the window leaves out the flags and colours
+// that have their defaults: loaded over a template that had others, it
+// gives the template as it was saved, as the library gives it.
+TEST_F(ExportWindow, ATemplateFileReadsAsSavedWhateverTheTemplateHeldBefore) {
+    exporter::Exporter stored;
+    stored.name = u"Stored";
+    std::ostringstream saved;
+    ASSERT_TRUE(stored.saveToStream(saved));
+    const std::u16string path = write("stored.tvt", saved.str());
+
+    templ->selector.negation = true;
+    templ->selector.include.negation = true;
+    templ->selector.include.color = predicate::Color(viewer::Color{255, 0, 0, 255}, false);
+    templ->selector.exclude.active = false;
+    templ->selector.list.negation = true;
+    window->updateView(false);
+    AnswerNextMenu(1);
+    answerFile(path);
+    QV_custom_button* load = window->buttonLoad;
+    QTest::mouseClick(load->Widget(), Qt::LeftButton, {}, QPoint(load->Width() - 3, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(templ->name, u"Stored");
+    std::ostringstream after;
+    ASSERT_TRUE(templ->saveToStream(after));
+    EXPECT_EQ(after.str(), saved.str());
     EXPECT_TRUE(messages().empty());
 }
 

@@ -148,6 +148,33 @@ TEST_F(ProjectFile, AnEntryOver16MiBIsRefusedUnread) {
     }
 }
 
+// Opening a project gives its template as it was saved, whatever the
+// current template held before: flags and colours that a saved document
+// leaves out because they have their defaults do not stay behind.
+TEST_F(ProjectFile, TheProjectsTemplateReplacesWhatTheCurrentOneHeld) {
+    exporter::Exporter stored;
+    stored.name = u"Stored";
+    std::ostringstream saved;
+    ASSERT_TRUE(stored.saveToStream(saved));
+
+    exporter::Exporter& current = *object->current_template;
+    current.name = u"Current";
+    current.selector.negation = true;
+    current.selector.active = false;
+    current.selector.color = predicate::Color(viewer::Color{255, 0, 0, 255}, false);
+    current.selector.include.negation = true;
+    current.selector.exclude.active = false;
+    current.selector.exclude.color = predicate::Color(viewer::Color{0, 0, 255, 255}, true);
+    current.selector.list.negation = true;
+    current.columns.clear();
+
+    MemoryReader reader(saved.str());
+    ASSERT_TRUE(object->loadFromOrv(reader));
+    std::ostringstream after;
+    ASSERT_TRUE(current.saveToStream(after));
+    EXPECT_EQ(after.str(), saved.str());
+}
+
 TEST_F(ProjectFile, AFailedWriteOfTheEntryIsDetected) {
     RefusingWriter refusesBegin(true), refusesWrite(false);
     EXPECT_FALSE(object->saveToOrv(refusesBegin));
