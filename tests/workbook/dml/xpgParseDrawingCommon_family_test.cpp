@@ -113,6 +113,32 @@ TEST(DmlFamily, AssignMergesWhereAClassCopiesAndCopiesNothingElsewhere) {
     dashes.Assign(more);
     EXPECT_EQ(dashes.Count(), 2);
 
+    // A line's copy: the source's dash and join kinds replace the target's,
+    // a tail end the source lacks stays, and the source's extension list
+    // takes the place of the target's instead of joining it.
+    TCT_LineProperties line(&doc), outline(&doc);
+    line.Create_ExtLst()->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{a}";
+    line.FA_EG_LineDashProperties.Create_CustDash()->Create_A_DsXpgList()->Add()->FD = 3;
+    line.FA_EG_LineJoinProperties.Create_Round();
+    line.Create_TailEnd()->FType = stletOval;
+    outline.Create_ExtLst()->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{b}";
+    outline.FA_EG_LineDashProperties.Create_PrstDash()->FVal = stpldvDot;
+    outline.FA_EG_LineJoinProperties.Create_Miter()->FLim = 8;
+    line.Assign(outline);
+    EXPECT_FALSE(line.FA_EG_LineDashProperties.FA_CustDash);
+    ASSERT_TRUE(line.FA_EG_LineDashProperties.FA_PrstDash);
+    EXPECT_EQ(line.FA_EG_LineDashProperties.FA_PrstDash->FVal, stpldvDot);
+    EXPECT_FALSE(line.FA_EG_LineJoinProperties.FA_Round);
+    ASSERT_TRUE(line.FA_EG_LineJoinProperties.FA_Miter);
+    EXPECT_EQ(line.FA_EG_LineJoinProperties.FA_Miter->FLim, 8);
+    ASSERT_TRUE(line.FA_TailEnd);
+    EXPECT_EQ(line.FA_TailEnd->FType, stletOval);
+    ASSERT_TRUE(line.FA_ExtLst);
+    const auto& exts = line.FA_ExtLst->FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
+    ASSERT_EQ(exts.Count(), 1);
+    EXPECT_EQ(U8(exts.GetItems(0)->FUri), "{b}");
+    EXPECT_NE(line.FA_ExtLst.get(), outline.FA_ExtLst.get());
+
     // Classes that copy nothing.
     TCT_ShapeStyle style(&doc), styled(&doc);
     styled.Create_A_LnRef()->FIdx = 2;
