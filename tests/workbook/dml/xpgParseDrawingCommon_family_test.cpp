@@ -5,6 +5,7 @@
 // ends, a style without references, a link holding only its sound).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -387,6 +388,49 @@ TEST(DmlFamily, ATruthValueThatIsNeitherTrueNorFalseReadsAsTheDefault) {
         const std::string out =
             std::regex_replace(package_test::Save(doc), std::regex(" (?=/?>)"), "");
         EXPECT_NE(out.find(c.out), std::string::npos) << c.in << "\n" << out;
+    }
+}
+
+// The text box's anchoring and the paragraph's alignment share the names'
+// prefix and three values ("ctr", "just", "dist"): each attribute reads its
+// own type's ordinal, whatever the case of the text, and writes it back.
+TEST(DmlFamily, ValuesOfTypesSharingAPrefixReadAsTheirOwnType) {
+    struct Case {
+        const char *anchor, *algn;
+        uint16_t anchorOrdinal, algnOrdinal;
+    } cases[] = {
+        {"dist", "dist", sttatDist1, sttatDist},
+        {"ctr", "just", sttatCtr1, sttatJust},
+        {"just", "ctr", sttatJust1, sttatCtr},
+        {"DIST", "Just", sttatDist1, sttatJust},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.anchor) + " " + c.algn);
+        const std::string anchor = std::string("anchor=\"") + c.anchor + "\"";
+        const std::string algn = std::string("algn=\"") + c.algn + "\"";
+        xpgParseDrawing::TXPGDocXLSXDrawing doc(nullptr);
+        const auto errors = package_test::LoadReportingErrors(
+            doc, kHead +
+                     "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"1\" cy=\"1\"/>" +
+                     "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"/><xdr:cNvSpPr/>"
+                     "</xdr:nvSpPr><xdr:spPr bwMode=\"GRAY\"/><xdr:txBody><a:bodyPr " +
+                     anchor + "/><a:p><a:pPr " + algn +
+                     "/></a:p></xdr:txBody></xdr:sp><xdr:clientData/></xdr:absoluteAnchor>"
+                     "</xdr:wsDr>");
+        EXPECT_TRUE(errors.empty());
+        TCT_Shape& sp =
+            *doc.GetWsDr().FEG_Anchor.FAbsoluteAnchorXpgList.GetItems(0)->FEG_ObjectChoices.FSp;
+        EXPECT_EQ(sp.FSpPr->FBwMode, stbwmGray);
+        EXPECT_EQ(sp.FTxBody->FA_BodyPr->FAnchor, c.anchorOrdinal);
+        EXPECT_EQ(sp.FTxBody->FA_PXpgList.GetItems(0)->FA_PPr->FAlgn, c.algnOrdinal);
+        std::string lower = anchor + " " + algn;
+        for (char& ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string out = package_test::Save(doc);
+        EXPECT_NE(out.find("bwMode=\"gray\""), std::string::npos) << out;
+        EXPECT_NE(out.find("<a:bodyPr " + lower.substr(0, anchor.size())), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("<a:pPr " + lower.substr(anchor.size() + 1)), std::string::npos) << out;
     }
 }
 
