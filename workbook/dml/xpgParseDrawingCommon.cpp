@@ -564,6 +564,14 @@ TCT_OfficeArtExtensionList* TCT_LineProperties::Create_ExtLst() {
     return FA_ExtLst.get();
 }
 
+void TCT_LineProperties::Assign(const TXpgElement& other) {
+    TXPGBase::Assign(other);
+    // The source's extensions replace the line's own rather than join them:
+    // two lists merged would hold the same extension twice.
+    const auto& line = static_cast<const TCT_LineProperties&>(other);
+    if (line.FA_ExtLst && &line != this) Create_ExtLst()->Assign(*line.FA_ExtLst);
+}
+
 int TCT_ShapeProperties::CheckAssigned() {
     // The mark of having been read lasts beyond the counting.
     const bool read = Available();

@@ -5,6 +5,7 @@
 // ends, a style without references, a link holding only its sound).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -112,6 +113,32 @@ TEST(DmlFamily, AssignMergesWhereAClassCopiesAndCopiesNothingElsewhere) {
     dashes.Assign(more);
     dashes.Assign(more);
     EXPECT_EQ(dashes.Count(), 2);
+
+    // A line's copy: the source's dash and join kinds replace the target's,
+    // a tail end the source lacks stays, and the source's extension list
+    // takes the place of the target's instead of joining it.
+    TCT_LineProperties line(&doc), outline(&doc);
+    line.Create_ExtLst()->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{a}";
+    line.FA_EG_LineDashProperties.Create_CustDash()->Create_A_DsXpgList()->Add()->FD = 3;
+    line.FA_EG_LineJoinProperties.Create_Round();
+    line.Create_TailEnd()->FType = stletOval;
+    outline.Create_ExtLst()->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{b}";
+    outline.FA_EG_LineDashProperties.Create_PrstDash()->FVal = stpldvDot;
+    outline.FA_EG_LineJoinProperties.Create_Miter()->FLim = 8;
+    line.Assign(outline);
+    EXPECT_FALSE(line.FA_EG_LineDashProperties.FA_CustDash);
+    ASSERT_TRUE(line.FA_EG_LineDashProperties.FA_PrstDash);
+    EXPECT_EQ(line.FA_EG_LineDashProperties.FA_PrstDash->FVal, stpldvDot);
+    EXPECT_FALSE(line.FA_EG_LineJoinProperties.FA_Round);
+    ASSERT_TRUE(line.FA_EG_LineJoinProperties.FA_Miter);
+    EXPECT_EQ(line.FA_EG_LineJoinProperties.FA_Miter->FLim, 8);
+    ASSERT_TRUE(line.FA_TailEnd);
+    EXPECT_EQ(line.FA_TailEnd->FType, stletOval);
+    ASSERT_TRUE(line.FA_ExtLst);
+    const auto& exts = line.FA_ExtLst->FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
+    ASSERT_EQ(exts.Count(), 1);
+    EXPECT_EQ(U8(exts.GetItems(0)->FUri), "{b}");
+    EXPECT_NE(line.FA_ExtLst.get(), outline.FA_ExtLst.get());
 
     // Classes that copy nothing.
     TCT_ShapeStyle style(&doc), styled(&doc);
@@ -361,6 +388,49 @@ TEST(DmlFamily, ATruthValueThatIsNeitherTrueNorFalseReadsAsTheDefault) {
         const std::string out =
             std::regex_replace(package_test::Save(doc), std::regex(" (?=/?>)"), "");
         EXPECT_NE(out.find(c.out), std::string::npos) << c.in << "\n" << out;
+    }
+}
+
+// The text box's anchoring and the paragraph's alignment share the names'
+// prefix and three values ("ctr", "just", "dist"): each attribute reads its
+// own type's ordinal, whatever the case of the text, and writes it back.
+TEST(DmlFamily, ValuesOfTypesSharingAPrefixReadAsTheirOwnType) {
+    struct Case {
+        const char *anchor, *algn;
+        uint16_t anchorOrdinal, algnOrdinal;
+    } cases[] = {
+        {"dist", "dist", sttatDist1, sttatDist},
+        {"ctr", "just", sttatCtr1, sttatJust},
+        {"just", "ctr", sttatJust1, sttatCtr},
+        {"DIST", "Just", sttatDist1, sttatJust},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.anchor) + " " + c.algn);
+        const std::string anchor = std::string("anchor=\"") + c.anchor + "\"";
+        const std::string algn = std::string("algn=\"") + c.algn + "\"";
+        xpgParseDrawing::TXPGDocXLSXDrawing doc(nullptr);
+        const auto errors = package_test::LoadReportingErrors(
+            doc, kHead +
+                     "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"1\" cy=\"1\"/>" +
+                     "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"/><xdr:cNvSpPr/>"
+                     "</xdr:nvSpPr><xdr:spPr bwMode=\"GRAY\"/><xdr:txBody><a:bodyPr " +
+                     anchor + "/><a:p><a:pPr " + algn +
+                     "/></a:p></xdr:txBody></xdr:sp><xdr:clientData/></xdr:absoluteAnchor>"
+                     "</xdr:wsDr>");
+        EXPECT_TRUE(errors.empty());
+        TCT_Shape& sp =
+            *doc.GetWsDr().FEG_Anchor.FAbsoluteAnchorXpgList.GetItems(0)->FEG_ObjectChoices.FSp;
+        EXPECT_EQ(sp.FSpPr->FBwMode, stbwmGray);
+        EXPECT_EQ(sp.FTxBody->FA_BodyPr->FAnchor, c.anchorOrdinal);
+        EXPECT_EQ(sp.FTxBody->FA_PXpgList.GetItems(0)->FA_PPr->FAlgn, c.algnOrdinal);
+        std::string lower = anchor + " " + algn;
+        for (char& ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string out = package_test::Save(doc);
+        EXPECT_NE(out.find("bwMode=\"gray\""), std::string::npos) << out;
+        EXPECT_NE(out.find("<a:bodyPr " + lower.substr(0, anchor.size())), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("<a:pPr " + lower.substr(anchor.size() + 1)), std::string::npos) << out;
     }
 }
 
