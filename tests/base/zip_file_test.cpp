@@ -73,6 +73,17 @@ std::string read_entry(Zip_File& zip) {
     return bytes;
 }
 
+// The bytes of an archive holding one text entry, "text.txt", of 2,000
+// characters.
+std::string one_text_archive(TempDir& dir) {
+    const auto archive = dir.path() / "a.zip";
+    {
+        Zip_Write_File zip(u16(archive), true, nullptr);
+        zip.write_text_file("text.txt", UnicodeString(2000, u'x'), false);
+    }
+    return read_file(archive);
+}
+
 } // namespace
 
 TEST(ZipArchive, WrittenArchivePassesRealClients) {
@@ -219,12 +230,7 @@ TEST(ZipArchive, EntriesClimbingOutOfTheFolderAreNotExtracted) {
 
 TEST(ZipArchive, DamagedEntriesAreReported) {
     TempDir dir;
-    const auto archive = dir.path() / "a.zip";
-    {
-        Zip_Write_File zip(u16(archive), true, nullptr);
-        zip.write_text_file("text.txt", UnicodeString(2000, u'x'), false);
-    }
-    std::string bytes = read_file(archive);
+    std::string bytes = one_text_archive(dir);
     const size_t data = 30 + std::strlen("text.txt"); // no extra field
     bytes[data + 5] = char(bytes[data + 5] ^ 0x55);
     dir.write("bad.zip", bytes);
@@ -239,12 +245,7 @@ TEST(ZipArchive, DamagedEntriesAreReported) {
 // first making room for the size stated.
 TEST(ZipArchive, AnOverstatedEntrySizeIsNotAllocatedBeforeTheRead) {
     TempDir dir;
-    const auto archive = dir.path() / "a.zip";
-    {
-        Zip_Write_File zip(u16(archive), true, nullptr);
-        zip.write_text_file("text.txt", UnicodeString(2000, u'x'), false);
-    }
-    std::string bytes = read_file(archive);
+    std::string bytes = one_text_archive(dir);
     const auto put32 = [&](size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i)
             bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xff);
