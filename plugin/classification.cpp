@@ -170,9 +170,11 @@ UnicodeString validSheetName(const UnicodeString& text) {
 
 UnicodeString UsedNames::key(const UnicodeString& name) const {
     if (!ignoreCase) return name;
+    // Folded as the workbook compares sheet names (its list refuses a name
+    // that differs from another only in case, any letter's case).
     UnicodeString folded = name;
     for (char16_t& c : folded)
-        c = upper_ascii(c);
+        c = win::to_upper(c);
     return folded;
 }
 

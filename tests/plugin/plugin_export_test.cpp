@@ -553,6 +553,34 @@ TEST(ClassificationSheetNames, ValidInEveryProgram) {
     EXPECT_EQ(sheets.unique(validSheetName(u"History")), u"History (3)");
 }
 
+// References whose names differ only in the case of a letter outside A to Z
+// are numbered as the workbook tells sheet names apart, so each sheet takes
+// its reference's name (the workbook keeps its default name for a name it
+// holds already).
+TEST(ClassificationSheetNames, NamesDifferingOnlyInCaseAreNumberedForEveryLetter) {
+    const struct {
+        const char16_t *first, *second, *numbered;
+    } cases[] = {
+        {u"\u00e4pfel", u"\u00c4pfel", u"\u00c4pfel (2)"},
+        {u"\u0414\u043e\u043c", u"\u0434\u043e\u043c", u"\u0434\u043e\u043c (2)"},
+        {u"\u03a9mega", u"\u03c9MEGA", u"\u03c9MEGA (2)"},
+        {u"Wall", u"wALL", u"wALL (2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.second));
+        UsedNames sheets(true, MaxSheetNameLength);
+        sheets.reserve(ReservedSheetName);
+        const UnicodeString first = sheets.unique(validSheetName(c.first));
+        const UnicodeString second = sheets.unique(validSheetName(c.second));
+        EXPECT_EQ(second, c.numbered);
+        DARAViroZuzudER5 workbook;
+        workbook.GetItems(0)->SetName(first);
+        workbook.Add()->SetName(second);
+        EXPECT_EQ(workbook.GetItems(0)->GetName(), c.first);
+        EXPECT_EQ(workbook.GetItems(1)->GetName(), c.numbered);
+    }
+}
+
 // A text longer than a cell holds is cut to fit, the cell named in a warning
 // after the export; the other workbooks are written whole.
 TEST_F(Export, ALongTextIsCutToFitAndNamed) {
