@@ -544,6 +544,10 @@ TEST(ClassificationSheetNames, ValidInEveryProgram) {
         {u"123456789012345678901234567890'x", u"123456789012345678901234567890_"},
         {u"'", u"_"},
         {u"", u""},
+        // A character outside the basic plane that the cut would halve goes
+        // whole.
+        {u"123456789012345678901234567890\U0001F600x", u"123456789012345678901234567890"},
+        {u"12345678901234567890123456789\U0001F600x", u"12345678901234567890123456789\U0001F600"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(validSheetName(c.name), c.valid) << utf8(c.name);
@@ -551,6 +555,15 @@ TEST(ClassificationSheetNames, ValidInEveryProgram) {
     sheets.reserve(ReservedSheetName);
     EXPECT_EQ(sheets.unique(validSheetName(u"history")), u"history (2)");
     EXPECT_EQ(sheets.unique(validSheetName(u"History")), u"History (3)");
+    // The numbered name of one that a character outside the basic plane
+    // ends: the character goes whole, and the workbook takes the name.
+    const std::u16string smile = std::u16string(26, u'L') + u"\U0001F600";
+    EXPECT_EQ(sheets.unique(validSheetName(smile)), smile);
+    const UnicodeString numbered = sheets.unique(validSheetName(smile));
+    EXPECT_EQ(numbered, std::u16string(26, u'L') + u" (2)");
+    DARAViroZuzudER5 workbook;
+    workbook.GetItems(0)->SetName(numbered);
+    EXPECT_EQ(workbook.GetItems(0)->GetName(), numbered);
 }
 
 // References whose names differ only in the case of a letter outside A to Z
