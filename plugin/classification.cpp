@@ -161,8 +161,22 @@ UnicodeString replaceInvalidSheetNameChars(const UnicodeString& text) {
     return result;
 }
 
+namespace {
+
+// The text cut to at most length code units, never through a character
+// outside the basic plane (half of it would go into the file escaped, as
+// "_xD83D_", a name longer than a sheet's).
+UnicodeString cutWhole(const UnicodeString& text, size_t length) {
+    if (text.size() <= length) return text;
+    UnicodeString cut = text.substr(0, length);
+    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.pop_back();
+    return cut;
+}
+
+} // namespace
+
 UnicodeString validSheetName(const UnicodeString& text) {
-    UnicodeString name = replaceInvalidSheetNameChars(text).substr(0, MaxSheetNameLength);
+    UnicodeString name = cutWhole(replaceInvalidSheetNameChars(text), MaxSheetNameLength);
     if (!name.empty() && name.front() == u'\'') name.front() = u'_';
     if (!name.empty() && name.back() == u'\'') name.back() = u'_';
     return name;
@@ -170,9 +184,11 @@ UnicodeString validSheetName(const UnicodeString& text) {
 
 UnicodeString UsedNames::key(const UnicodeString& name) const {
     if (!ignoreCase) return name;
+    // Folded as the workbook compares sheet names (its list refuses a name
+    // that differs from another only in case, any letter's case).
     UnicodeString folded = name;
     for (char16_t& c : folded)
-        c = upper_ascii(c);
+        c = win::to_upper(c);
     return folded;
 }
 
@@ -181,13 +197,13 @@ void UsedNames::reserve(const UnicodeString& name) {
 }
 
 UnicodeString UsedNames::unique(const UnicodeString& name) {
-    UnicodeString base = maxLength ? name.substr(0, maxLength) : name;
+    UnicodeString base = maxLength ? cutWhole(name, maxLength) : name;
     UnicodeString candidate = base;
     for (int number = 2; used.count(key(candidate)); ++number) {
         UnicodeString suffix = u" (" + numberText(number) + u")";
         UnicodeString stem = base;
         if (maxLength && stem.size() + suffix.size() > maxLength)
-            stem.resize(maxLength > suffix.size() ? maxLength - suffix.size() : 0);
+            stem = cutWhole(base, maxLength > suffix.size() ? maxLength - suffix.size() : 0);
         candidate = stem + suffix;
     }
     used.insert(key(candidate));

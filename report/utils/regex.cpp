@@ -254,14 +254,31 @@ UnicodeString replaceWithRegex(UnicodeStringView text, UnicodeStringView pattern
 
 UnicodeString highlightMatches(const Regex& filter, UnicodeStringView text) {
     const auto found = filter.matches(text);
-    UnicodeString out(text);
-    if (found.empty()) return out;
-    // From the last match to the first, so the earlier positions stay valid.
-    for (auto i = found.rbegin(); i != found.rend(); ++i) {
-        out.insert(i->first + i->second, u"</sl>");
-        out.insert(i->first, u"<sl>");
+    if (found.empty()) return UnicodeString(text);
+    // The name's own "<", ">" and "&" are written as entities, so that a
+    // name holding something like a tag is drawn as it is.
+    const auto escaped = [](UnicodeStringView part) {
+        UnicodeString out;
+        for (const char16_t c : part) {
+            if (c == u'&')
+                out += u"&amp;";
+            else if (c == u'<')
+                out += u"&lt;";
+            else if (c == u'>')
+                out += u"&gt;";
+            else
+                out += c;
+        }
+        return out;
+    };
+    UnicodeString out(1, u'\u0163');
+    size_t done = 0;
+    for (const auto& [start, length] : found) {
+        out += escaped(text.substr(done, start - done));
+        out += u"<sl>" + escaped(text.substr(start, length)) + u"</sl>";
+        done = start + length;
     }
-    return u"\u0163" + out;
+    return out + escaped(text.substr(done));
 }
 
 std::unique_ptr<Regex> createRegex(UnicodeStringView text, bool caseSensitive, bool wholeWords) {

@@ -56,7 +56,9 @@ std::unique_ptr<Regex> createRegex(UnicodeStringView text, bool caseSensitive, b
 
 // The text with every match of the filter enclosed in "<sl>" and "</sl>"
 // and the markup marker U+0163 before it, which the grids draw with the
-// matches highlighted; the text unchanged when nothing matches.
+// matches highlighted; the text unchanged when nothing matches. In the
+// marked text the text's own "<", ">" and "&" are written "&lt;", "&gt;"
+// and "&amp;", so a name holding a tag is drawn as it is.
 UnicodeString highlightMatches(const Regex& filter, UnicodeStringView text);
 
 // The text with every match of the pattern replaced by the format ("$0" the

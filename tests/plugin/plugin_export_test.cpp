@@ -544,6 +544,10 @@ TEST(ClassificationSheetNames, ValidInEveryProgram) {
         {u"123456789012345678901234567890'x", u"123456789012345678901234567890_"},
         {u"'", u"_"},
         {u"", u""},
+        // A character outside the basic plane that the cut would halve goes
+        // whole.
+        {u"123456789012345678901234567890\U0001F600x", u"123456789012345678901234567890"},
+        {u"12345678901234567890123456789\U0001F600x", u"12345678901234567890123456789\U0001F600"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(validSheetName(c.name), c.valid) << utf8(c.name);
@@ -551,6 +555,43 @@ TEST(ClassificationSheetNames, ValidInEveryProgram) {
     sheets.reserve(ReservedSheetName);
     EXPECT_EQ(sheets.unique(validSheetName(u"history")), u"history (2)");
     EXPECT_EQ(sheets.unique(validSheetName(u"History")), u"History (3)");
+    // The numbered name of one that a character outside the basic plane
+    // ends: the character goes whole, and the workbook takes the name.
+    const std::u16string smile = std::u16string(26, u'L') + u"\U0001F600";
+    EXPECT_EQ(sheets.unique(validSheetName(smile)), smile);
+    const UnicodeString numbered = sheets.unique(validSheetName(smile));
+    EXPECT_EQ(numbered, std::u16string(26, u'L') + u" (2)");
+    DARAViroZuzudER5 workbook;
+    workbook.GetItems(0)->SetName(numbered);
+    EXPECT_EQ(workbook.GetItems(0)->GetName(), numbered);
+}
+
+// References whose names differ only in the case of a letter outside A to Z
+// are numbered as the workbook tells sheet names apart, so each sheet takes
+// its reference's name (the workbook keeps its default name for a name it
+// holds already).
+TEST(ClassificationSheetNames, NamesDifferingOnlyInCaseAreNumberedForEveryLetter) {
+    const struct {
+        const char16_t *first, *second, *numbered;
+    } cases[] = {
+        {u"\u00e4pfel", u"\u00c4pfel", u"\u00c4pfel (2)"},
+        {u"\u0414\u043e\u043c", u"\u0434\u043e\u043c", u"\u0434\u043e\u043c (2)"},
+        {u"\u03a9mega", u"\u03c9MEGA", u"\u03c9MEGA (2)"},
+        {u"Wall", u"wALL", u"wALL (2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.second));
+        UsedNames sheets(true, MaxSheetNameLength);
+        sheets.reserve(ReservedSheetName);
+        const UnicodeString first = sheets.unique(validSheetName(c.first));
+        const UnicodeString second = sheets.unique(validSheetName(c.second));
+        EXPECT_EQ(second, c.numbered);
+        DARAViroZuzudER5 workbook;
+        workbook.GetItems(0)->SetName(first);
+        workbook.Add()->SetName(second);
+        EXPECT_EQ(workbook.GetItems(0)->GetName(), c.first);
+        EXPECT_EQ(workbook.GetItems(1)->GetName(), c.numbered);
+    }
 }
 
 // A text longer than a cell holds is cut to fit, the cell named in a warning

@@ -100,4 +100,24 @@ TEST(HighlightMatches, EveryMatchMarkedFromTheLastToTheFirst) {
     EXPECT_EQ(utils::highlightMatches(*run, u"Wall Wool"), u"\u0163<sl>Wal</sl>l <sl>Wool</sl>");
 }
 
+// A name's own angle brackets and ampersands never become markup: marked,
+// they are written as the grid's escapes, within a match and outside it.
+TEST(HighlightMatches, ANameHoldingMarkupIsDrawnAsItIs) {
+    struct Case {
+        const char16_t *filter, *name, *marked;
+    };
+    const Case cases[] = {
+        {u"wall", u"Walls <b>new</b>", u"\u0163<sl>Wall</sl>s &lt;b&gt;new&lt;/b&gt;"},
+        {u"b", u"<b>", u"\u0163&lt;<sl>b</sl>&gt;"},
+        {u"r&d", u"R&D <sub>", u"\u0163<sl>R&amp;D</sl> &lt;sub&gt;"},
+        {u"x", u"a&lt;x", u"\u0163a&amp;lt;<sl>x</sl>"},
+        {u"zz", u"<b>", u"<b>"}, // no match: not markup, so as it is
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto filter = utils::createRegex(cases[i].filter, false, false);
+        EXPECT_EQ(utils::highlightMatches(*filter, cases[i].name), cases[i].marked);
+    }
+}
+
 } // namespace
