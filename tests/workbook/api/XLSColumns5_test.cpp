@@ -36,8 +36,15 @@ std::string Records(const TXc12Columns& cols) {
 TEST(Columns, PixelWidthsGoThroughWholeCharacters) {
     struct Case {
         int32_t fw, pixels, stored, readBack;
-    } cases[] = {{7, 64, 2048, 56}, {7, 70, 2304, 63}, {7, 100, 3584, 98},
-                 {8, 64, 1792, 56}, {7, 5, 0, 0},      {7, 12, 256, 7}};
+    } cases[] = {{7, 64, 2048, 56},
+                 {7, 70, 2304, 63},
+                 {7, 100, 3584, 98},
+                 {8, 64, 1792, 56},
+                 {7, 5, 0, 0},
+                 {7, 12, 256, 7},
+                 // Fewer pixels than the padding: no width, never a negative one.
+                 {7, 1, 0, 0},
+                 {7, 0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fw) + "/" + std::to_string(c.pixels));
         DigitWidth metrics(c.fw);
