@@ -37,7 +37,7 @@ void TXLSColumn::SetCharWidth(double value) {
 
 int32_t TXLSColumn::GetPixelWidth() const {
     int32_t fw = FOwner->FontWidth();
-    return int32_t(std::trunc((GetWidth() + 128 / fw) / 256.0 * fw));
+    return int32_t(std::trunc((double(GetWidth()) + 128 / fw) / 256.0 * fw));
 }
 
 int32_t TXLSColumn::GetPixelWidth2() const {

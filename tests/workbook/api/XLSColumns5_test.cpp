@@ -58,6 +58,16 @@ TEST(Columns, PixelWidthsGoThroughWholeCharacters) {
     }
 }
 
+// A width far past the integers (as a file may give one) reads as the
+// largest width, never as a negative one.
+TEST(Columns, AHugeWidthReadsAsTheLargest) {
+    DARAViroZuzudER5 book;
+    TXLSColumn* col = book.GetItems(0)->GetColumns()->GetItems(2);
+    col->SetCharWidth(1e12);
+    EXPECT_EQ(col->GetWidth(), INT32_MAX);
+    EXPECT_GT(col->GetPixelWidth(), 0);
+}
+
 TEST(Columns, DefaultWidthInPixels) {
     for (auto [fw, pixel, pixel2] : {std::tuple{7, 64, 69}, std::tuple{8, 73, 78}}) {
         DigitWidth metrics(fw);
