@@ -3,6 +3,7 @@
 // column records.
 #include "workbook/api/XLSColumns5.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "workbook/api/XLSRows5.h"
@@ -36,7 +37,7 @@ void TXLSColumn::SetCharWidth(double value) {
 
 int32_t TXLSColumn::GetPixelWidth() const {
     int32_t fw = FOwner->FontWidth();
-    return int32_t(std::trunc((GetWidth() + 128 / fw) / 256.0 * fw));
+    return int32_t(std::trunc((double(GetWidth()) + 128 / fw) / 256.0 * fw));
 }
 
 int32_t TXLSColumn::GetPixelWidth2() const {
@@ -47,7 +48,8 @@ int32_t TXLSColumn::GetPixelWidth2() const {
 void TXLSColumn::SetPixelWidth(int32_t pixels) {
     int32_t fw = FOwner->FontWidth();
     double chars = std::trunc((pixels - 5) / double(fw) * 100 + 0.5) / 100;
-    SetWidth(XLSRoundEven(chars) * 256);
+    // A column narrower than its padding is no character wide, never less.
+    SetWidth(std::max(XLSRoundEven(chars), 0) * 256);
 }
 
 namespace {

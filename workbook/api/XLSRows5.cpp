@@ -3,12 +3,19 @@
 #include "workbook/api/XLSRows5.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/win/code_page.h"
 
 int32_t XLSRoundEven(double value) {
-    return int32_t(std::nearbyint(value));
+    // A value past the integers (a width or height read from a file) gives
+    // the nearest one, never a wrapped or undefined number.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded == rounded)) return 0;
+    if (rounded >= 2147483647.0) return INT32_MAX;
+    if (rounded <= -2147483648.0) return INT32_MIN;
+    return int32_t(rounded);
 }
 
 TXLSRow::TXLSRow(TXLSRows* owner) : TXLSFormattedObj(owner->FStyles), FOwner(owner) {}

@@ -68,7 +68,9 @@ void TXLSWorkbook::CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32
             else if (HasCopyOption(options, ccoAdjustCells))
                 dest.AdjustCell(p.Col, p.Row, dc, dr, false);
             else if (HasCopyOption(options, ccoLockStartRow))
-                dest.AdjustCell(dc, dr, destCol, destRow, true);
+                // Moved by the copy's offset as a copy within a sheet is,
+                // the first rows' references kept.
+                dest.AdjustCell(p.Col, p.Row, dc, dr, true);
         }
     }
     if (HasCopyOption(options, ccoCopyMerged)) {

@@ -351,7 +351,9 @@ void TXLSWorksheet::SetAsVariant(int32_t col, int32_t row, const TXLSVariant& va
     case xvtByte:
     case xvtWord:
     case xvtLongWord:
-        SetAsInteger(col, row, int32_t(value.Float));
+        // Whole numbers; a 32-bit unsigned value past the signed range keeps
+        // its value.
+        SetAsFloat(col, row, std::trunc(value.Float));
         return;
     case xvtDate:
         SetAsDateTime(col, row, value.Float);

@@ -36,8 +36,15 @@ std::string Records(const TXc12Columns& cols) {
 TEST(Columns, PixelWidthsGoThroughWholeCharacters) {
     struct Case {
         int32_t fw, pixels, stored, readBack;
-    } cases[] = {{7, 64, 2048, 56}, {7, 70, 2304, 63}, {7, 100, 3584, 98},
-                 {8, 64, 1792, 56}, {7, 5, 0, 0},      {7, 12, 256, 7}};
+    } cases[] = {{7, 64, 2048, 56},
+                 {7, 70, 2304, 63},
+                 {7, 100, 3584, 98},
+                 {8, 64, 1792, 56},
+                 {7, 5, 0, 0},
+                 {7, 12, 256, 7},
+                 // Fewer pixels than the padding: no width, never a negative one.
+                 {7, 1, 0, 0},
+                 {7, 0, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fw) + "/" + std::to_string(c.pixels));
         DigitWidth metrics(c.fw);
@@ -49,6 +56,16 @@ TEST(Columns, PixelWidthsGoThroughWholeCharacters) {
         EXPECT_EQ(book.GetItems(0)->GetColumns()->GetItems(3)->GetPixelWidth(), c.readBack);
         book.GetManager()->FStyleSheet->SetMetrics(nullptr);
     }
+}
+
+// A width far past the integers (as a file may give one) reads as the
+// largest width, never as a negative one.
+TEST(Columns, AHugeWidthReadsAsTheLargest) {
+    DARAViroZuzudER5 book;
+    TXLSColumn* col = book.GetItems(0)->GetColumns()->GetItems(2);
+    col->SetCharWidth(1e12);
+    EXPECT_EQ(col->GetWidth(), INT32_MAX);
+    EXPECT_GT(col->GetPixelWidth(), 0);
 }
 
 TEST(Columns, DefaultWidthInPixels) {

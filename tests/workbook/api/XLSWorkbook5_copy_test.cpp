@@ -167,6 +167,36 @@ TEST(WorkbookCopy, AMoveThatWouldCutAMergedAreaIsRefusedBeforeTheCopy) {
     ASSERT_EQ(book.GetItems(1)->Xc12Sheet()->MergedCells->Count(), 1);
 }
 
+// A copy to another sheet moves each copied formula by its own cell's
+// offset, as a copy within a sheet does; with ccoLockStartRow the rows of
+// its references stay.
+TEST(WorkbookCopy, CopiedFormulasMoveByTheirOwnOffset) {
+    struct Case {
+        TCopyCellsOptions options;
+        const char* c5;
+        const char* d5;
+        const char* c6;
+    };
+    const Case cases[] = {
+        {(1 << ccoCopyValues) | (1 << ccoAdjustCells), "D5+E5", "E5+F5", "D6+E6"},
+        {(1 << ccoCopyValues) | (1 << ccoLockStartRow), "D1+E1", "E1+F1", "D2+E2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        DARAViroZuzudER5 book;
+        book.Add();
+        TXLSWorksheet& src = *book.GetItems(0);
+        src.SetAsFormula(0, 0, u"B1+C1");
+        src.SetAsFormula(1, 0, u"C1+D1");
+        src.SetAsFormula(0, 1, u"B2+C2");
+        book.CopyCells(0, 0, 0, 1, 1, 1, 2, 4, c.options);
+        TXLSWorksheet& dest = *book.GetItems(1);
+        EXPECT_EQ(U8(dest.GetAsFormula(2, 4)), c.c5);
+        EXPECT_EQ(U8(dest.GetAsFormula(3, 4)), c.d5);
+        EXPECT_EQ(U8(dest.GetAsFormula(2, 5)), c.c6);
+    }
+}
+
 } // namespace
 
 } // namespace XLSWorkbook5_copy_test

@@ -460,6 +460,26 @@ TEST(SheetValues, VariantsGoByTheirKindAndArraysFillAnArea) {
     EXPECT_EQ(book.Errors().ErrorList()[0].Code, 3005);
 }
 
+// The small integer kinds of a variant keep their whole value, the largest
+// 32-bit unsigned values too.
+TEST(SheetValues, VariantIntegersKeepTheirValue) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const struct {
+        TXLSVarType type;
+        double value;
+    } cases[] = {
+        {xvtShortInt, -128},         {xvtByte, 255},  {xvtWord, 65535}, {xvtLongWord, 2147483648.0},
+        {xvtLongWord, 4294967295.0}, {xvtLongWord, 7}};
+    int32_t row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ws.SetAsVariant(0, row, TXLSVariant::Number(c.type, c.value));
+        EXPECT_EQ(ws.GetAsFloat(0, row), c.value);
+        ++row;
+    }
+}
+
 TEST(SheetValues, AreasAsArrayTextAndRandomFills) {
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
