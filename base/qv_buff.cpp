@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string>
 
 #include "base/qv_str.h"
 #include "base/short_date.h"
@@ -55,6 +57,21 @@ void QvBuff::grow_to(uint32_t new_capacity) {
     owns_data = true;
 }
 
+namespace {
+
+// Where bytes given to a buffer lie inside its own block, their offset in it:
+// growing the block may move it (and free the old one), so such bytes are read
+// from their offset afterwards. -1 for bytes that lie elsewhere.
+std::ptrdiff_t qv_buff_own_offset(const QvBuff& b, const void* bytes) {
+    const auto* p = static_cast<const char*>(bytes);
+    if (!b.owns_data || !b.data || !p) return -1;
+    const std::less<const char*> before;
+    if (before(p, b.data) || !before(p, b.data + b.capacity)) return -1;
+    return p - b.data;
+}
+
+} // namespace
+
 void QvBuff::own_empty() {
     if (!owns_data) set_int_buffer();
 }
@@ -62,9 +79,12 @@ void QvBuff::own_empty() {
 void QvBuff::cpy(const void* bytes, unsigned int size) {
     // New contents never go into a viewed block (the bytes may lie there).
     own_empty();
+    const std::ptrdiff_t own = qv_buff_own_offset(*this, bytes);
     length = 0;
     if (capacity <= size) grow_to(capacity + size);
-    if (size && bytes) std::memcpy(data, bytes, size);
+    if (own >= 0) bytes = data + own;
+    // The bytes may be a part of the block itself, overlapping their new place.
+    if (size && bytes) std::memmove(data, bytes, size);
     length = size;
     cursor = data;
 }
@@ -78,9 +98,11 @@ char* QvBuff::set_buff_len(int more) {
 void QvBuff::add(const void* bytes, int count) {
     if (!owns_data) throw QvReadException();
     if (count <= 0) return;
+    const std::ptrdiff_t own = qv_buff_own_offset(*this, bytes);
     if (uint64_t(length) + uint64_t(count) >= capacity)
         grow_to(capacity + static_cast<uint32_t>(count));
-    if (bytes) std::memcpy(data + length, bytes, size_t(count));
+    if (own >= 0) bytes = data + own;
+    if (bytes) std::memmove(data + length, bytes, size_t(count));
     length += static_cast<uint32_t>(count);
 }
 
@@ -144,6 +166,13 @@ template <class C> void QvBuff::add_len_text(const C* text) {
     // 65534 narrow or 32766 wide characters.
     constexpr size_t kMaxChars = 0xFFFF / sizeof(C) - 1;
     const size_t chars = std::min(std::char_traits<C>::length(text), kMaxChars);
+    // A text inside the block itself is read from a copy: appending the count
+    // may move the block.
+    std::basic_string<C> own_copy;
+    if (qv_buff_own_offset(*this, text) >= 0) {
+        own_copy.assign(text, chars);
+        text = own_copy.c_str();
+    }
     add_ushort(static_cast<unsigned short>(sizeof(C) * (chars + 1)));
     add(text, int(sizeof(C) * chars));
     const C terminator = 0;

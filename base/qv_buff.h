@@ -38,15 +38,16 @@ public:
     void set_ext_buffer(char* memory, unsigned int size);
     // Becomes owning and empty without freeing anything.
     void set_int_buffer();
-    // Replaces the contents by a copy of the bytes; the cursor goes to the
-    // start.
+    // Replaces the contents by a copy of the bytes (which may be a part of
+    // the contents themselves); the cursor goes to the start.
     void cpy(const void* bytes, unsigned int size);
     // Makes room for that many more bytes; returns the data. The length is not
     // changed.
     char* set_buff_len(int more);
 
     // Appending. Everything but the single bytes goes through add(), which
-    // throws QvReadException on a view.
+    // throws QvReadException on a view. The bytes and texts appended may lie
+    // in the buffer's own block (the buffer appended to itself, say).
     // Appends the bytes (a null pointer only reserves them); a count of 0 or
     // less does nothing.
     void add(const void* bytes, int count);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/mmsm.h"
@@ -436,4 +437,52 @@ TEST(QvBuff, AppendingAndViews) {
     view.cpy("copy", 4);
     EXPECT_EQ(std::string(view.data, view.length), "copy");
     EXPECT_EQ(view.cursor, view.data);
+}
+
+// Bytes a buffer is given may lie in its own block: appending them makes the
+// block grow (and move, so the old block is freed), and copying a part of the
+// block over its start moves bytes within it. Each case starts from a block
+// exactly as long as its bytes, so that every append grows it.
+TEST(QvBuff, ItsOwnBytesAsTheSource) {
+    const std::string start = "0123456789abcdefghijklmnopqrstuvwxyz";
+    const std::string n = std::string("\x24\0\0\0", 4); // 36 as a 32-bit count
+    struct Case {
+        const char* name;
+        void (*run)(QvBuff&);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"append the whole", [](QvBuff& b) { b.add(b.data, int(b.length)); }, start + start},
+        {"append a part", [](QvBuff& b) { b.add(b.data + 10, 6); }, start + "abcdef"},
+        {"append the whole counted", [](QvBuff& b) { b.add_qv_buff(&b); }, start + n + start},
+        {"add_mem of a part", [](QvBuff& b) { b.add_mem(4, b.data + 30); }, start + "uvwx"},
+        {"append a text ending in the block",
+         [](QvBuff& b) {
+             b.data[35] = 0;
+             b.add_cstr(b.data + 34);
+         },
+         start.substr(0, 35) + std::string("\0y\0", 3)},
+        {"append a counted text from the block",
+         [](QvBuff& b) {
+             b.data[35] = 0;
+             b.add_len_cstr(b.data + 33);
+         },
+         start.substr(0, 35) + std::string("\0\x03\0xy\0", 6)},
+        {"copy the whole over itself", [](QvBuff& b) { b.cpy(b.data, b.capacity); }, start},
+        {"copy a later part to the start", [](QvBuff& b) { b.cpy(b.data + 4, 20); },
+         start.substr(4, 20)},
+        {"copy a part that overlaps its place", [](QvBuff& b) { b.cpy(b.data + 1, 34); },
+         start.substr(1, 34)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QvBuff b;
+        load(b, start);
+        ASSERT_EQ(b.capacity, b.length);
+        // Memory right after the block, so that growing it has to move it.
+        std::unique_ptr<char[]> neighbour(new char[64]);
+        c.run(b);
+        EXPECT_EQ(bytes_of(b), c.expected);
+        EXPECT_EQ(offset(b), 0u);
+    }
 }

@@ -178,6 +178,30 @@ TEST_F(ExternalWindows, SetRowsSpanBothColumnsAndLinksFollowTheirRule) {
     detach(); // unloaded while placed in the sheet
 }
 
+// The host's project path may carry more after a "|": the link's folder is
+// that of the part before the first "|".
+TEST_F(ExternalWindows, AProjectPathEndsAtItsFirstBarBeforeItsFolderIsTaken) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "p|q");
+    std::filesystem::copy_file(fixture("plugin/classified.ifc"), dir / "p|q/m.ifc");
+    open((dir / "p|q/m.ifc").string());
+    importOne();
+    host().select_objects({Beam1Id});
+    Tfrm_external_properties* window = object->external_properties.window;
+    QWidget sheet;
+    sheet.resize(400, 300);
+    viewer::TabSheetPlacement placement{object->external_tab_id, 0, &sheet, 400, 300};
+    object->on_tab_sheet_placement(&placement);
+    sheet.show();
+    QApplication::processEvents();
+    QV_tree_grid* grid = window->grid;
+    const TRect r = grid->CellRect(1, grid->FixedRows() + 3); // Doc: "/docs/plan a.pdf"
+    QTest::mouseClick(grid->ScrollArea()->viewport(), Qt::LeftButton, {},
+                      QPoint(r.Left + 8, (r.Top + r.Bottom) / 2));
+    EXPECT_EQ(opened, std::vector<UnicodeString>{dir.wide() + u"docs/plan a.pdf"});
+    detach(); // unloaded while placed in the sheet
+}
+
 TEST_F(ExternalWindows, AClosedImportTabComesBackThroughTheShowTabsButton) {
     importOne();
     const int32_t tab = object->imports[0]->tab_sheet_id;

@@ -194,6 +194,31 @@ TEST(ObjectsView, GroupColoursPassToChildrenAsAsked) {
     EXPECT_EQ(objectsInfo.updateCounter, 0);
 }
 
+// Below an object that keeps its colour to itself, objects take the colour
+// of the nearest ancestor further up that passes its colour on.
+TEST(ObjectsView, AColourKeptToItselfLetsTheOneAboveItReachItsChildren) {
+    openModel(fixture("host/structure.ifc"));
+    Bool group(Bool::OrMode);
+    group.children.push_back(nameLike(u"Level 2", 0x0000FF, true));
+    group.children.push_back(nameLike(u"Wall", 0x00FF00, false));
+    std::map<uint64_t, uint32_t> called;
+    objectsInfo.setObjectsColorWithFunction(group, [&](const uint64_t& id, const Color& colour) {
+        called[id] = colorValue(colour.color);
+    });
+    // Level 2 (6) holds Assembly 10 with members 11 and 12, and Wall 13
+    // above Opening 14 above Door 15; Level 1 (5) and what it holds stay
+    // without a colour.
+    const std::map<uint64_t, uint32_t> expected = {{6, 0x0000FF},  {10, 0x0000FF}, {11, 0x0000FF},
+                                                   {12, 0x0000FF}, {13, 0x00FF00}, {14, 0x0000FF},
+                                                   {15, 0x0000FF}};
+    for (const auto& [id, colour] : expected) {
+        ASSERT_TRUE(called.count(id)) << id;
+        EXPECT_EQ(called[id], colour) << id;
+    }
+    for (uint64_t id : {5, 7, 8, 9})
+        EXPECT_FALSE(called.count(id)) << id;
+}
+
 TEST(ObjectsView, AFailedColouringEndsItsBatch) {
     openModel(fixture("host/structure.ifc"));
     Bool group(Bool::OrMode);
