@@ -176,6 +176,24 @@ TEST(ReadXLSXComments, NotesGetAuthorsRichTextAndTheirShapesOtherShapesStay) {
     EXPECT_EQ(seen.out, "C5 Bob 'Bob: note'\nE9 Ann 'plain'\n");
 }
 
+// Two authors whose names differ only in letter case are two authors: saved
+// and read again, each note keeps the name it was read with.
+TEST(ReadXLSXComments, AuthorsThatDifferOnlyInCaseKeepTheirNames) {
+    std::string package = WithComments(kVml);
+    const std::string bob = "<author>Bob</author>";
+    std::string comments = Entry(package, "xl/comments1.xml");
+    comments.replace(comments.find(bob), bob.size(), "<author>ANN</author>");
+    package = WithParts(package, {{"xl/comments1.xml", comments}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, SaveBytes(book)), "");
+    const TXc12Comments& back = FirstSheet(again).Comments;
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(Utf8(back.GetItems(0)->Author->Name), "ANN");
+    EXPECT_EQ(Utf8(back.GetItems(1)->Author->Name), "Ann");
+}
+
 TEST(ReadXLSXComments, AVmlDrawingThatCanNotCarryNotesGivesTheDefaultShapes) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"not well formed", kVmlHead + "<v:shape><x:ClientData></v:shape></xml>"},
