@@ -62,13 +62,19 @@ void TXLSWriteSheetData::WriteComments(TOPCItem* sheetItem) {
     FCurrIndex = 0;
     x::TCT_Comments& element = *FComments;
     // The author list goes on from the comments parts of earlier sheets of
-    // the save, so an author keeps one id in all of them.
+    // the save, so an author keeps one id in all of them. Names are matched
+    // exactly: "Ann" and "ANN" read from a file are two authors.
     TStringXpgList& authors = element.FAuthors.FAuthorXpgList;
+    auto position = [&authors](const UnicodeString& name) {
+        for (int k = 0; k < authors.Count(); ++k)
+            if (authors.GetItems(k) == name) return k;
+        return -1;
+    };
     TXc12Comments& comments = FCurrSheet->Comments;
     for (int32_t i = 0; i < comments.Count(); ++i) {
         TXc12Comment& comment = *comments.GetItems(i);
         const UnicodeString name = comment.Author ? comment.Author->Name : UnicodeString();
-        const int found = authors.IndexOf(name);
+        const int found = position(name);
         if (found >= 0) {
             comment.AuthorId = found;
         } else {

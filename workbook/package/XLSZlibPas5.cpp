@@ -442,12 +442,15 @@ int64_t TDecompressionStream::ReadZip(uint8_t* buffer, uint32_t count) {
     z.next_out = buffer;
     z.avail_out = count;
     while (z.avail_out > 0) {
-        // Once the last block's input is taken, igzip still delivers what it holds.
+        // Once the input is all taken, igzip still delivers what it holds (its
+        // bit buffer can carry the rest of a block): it is asked again with no
+        // input, and reading stops only when nothing more comes out.
         if (z.avail_in == 0 && z.block_state < ISAL_BLOCK_INPUT_DONE) {
             const int64_t got = Refill();
-            if (got <= 0) break;
-            z.next_in = FBuffer.data();
-            z.avail_in = uint32_t(got);
+            if (got > 0) {
+                z.next_in = FBuffer.data();
+                z.avail_in = uint32_t(got);
+            }
         }
         const uint32_t beforeIn = z.avail_in, beforeOut = z.avail_out;
         const int code = isal_inflate(&z);

@@ -125,6 +125,20 @@ void TCT_SheetData::Write(TXpgWriteXML& writer) {
         TXPGBase::Write(writer);
 }
 
+int TCT_Comment::CheckAssigned() {
+    const int assigned = TXPGBase::CheckAssigned();
+    // A note is written with its text, even an empty one: the element requires it.
+    if (assigned > 0) FAssigneds |= xaElements;
+    return assigned;
+}
+
+void TCT_Comment::Write(TXpgWriteXML& writer) {
+    if (FText.Assigned())
+        TXPGBase::Write(writer);
+    else
+        WriteChild(writer, u"text", FText, true);
+}
+
 void TCT_DataBar::Write(TXpgWriteXML& writer) {
     if (FCfvoXpgList.Count() == 0) return;
     FCfvoXpgList.Write(writer, u"cfvo");

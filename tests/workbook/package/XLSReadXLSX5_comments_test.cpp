@@ -2,6 +2,8 @@
 // their cells with anchor and colour, other VML shapes kept; VML drawings that
 // can not carry note shapes give the default ones; author ids that point
 // nowhere fail the load. Loaded and saved, the comments open in openpyxl.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/common/outside_tools.h"
@@ -174,6 +176,64 @@ TEST(ReadXLSXComments, NotesGetAuthorsRichTextAndTheirShapesOtherShapesStay) {
          file});
     ASSERT_EQ(seen.status, 0) << seen.err;
     EXPECT_EQ(seen.out, "C5 Bob 'Bob: note'\nE9 Ann 'plain'\n");
+}
+
+// Two authors whose names differ only in letter case are two authors: saved
+// and read again, each note keeps the name it was read with.
+TEST(ReadXLSXComments, AuthorsThatDifferOnlyInCaseKeepTheirNames) {
+    std::string package = WithComments(kVml);
+    const std::string bob = "<author>Bob</author>";
+    std::string comments = Entry(package, "xl/comments1.xml");
+    comments.replace(comments.find(bob), bob.size(), "<author>ANN</author>");
+    package = WithParts(package, {{"xl/comments1.xml", comments}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, SaveBytes(book)), "");
+    const TXc12Comments& back = FirstSheet(again).Comments;
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(Utf8(back.GetItems(0)->Author->Name), "ANN");
+    EXPECT_EQ(Utf8(back.GetItems(1)->Author->Name), "Ann");
+}
+
+// A note without text is saved with an empty text (a comment element must
+// hold one): it reads back as an empty note, here and in openpyxl.
+TEST(ReadXLSXComments, ANoteWithoutTextIsSavedWithAnEmptyText) {
+    std::string package = WithComments(kVml);
+    std::string comments = Entry(package, "xl/comments1.xml");
+    const std::string plain = "<text><t>plain</t></text>";
+    comments.replace(comments.find(plain), plain.size(), "<text><t/></text>");
+    package = WithParts(package, {{"xl/comments1.xml", comments}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    ASSERT_EQ(FirstSheet(book).Comments.Count(), 2);
+    ASSERT_EQ(Utf8(FirstSheet(book).Comments.GetItems(1)->Text), "");
+    const std::string saved = SaveBytes(book);
+    std::string part = Entry(saved, "xl/comments1.xml");
+    part.erase(std::remove(part.begin(), part.end(), '\r'), part.end());
+    EXPECT_NE(part.find("<comment ref=\"E9\" authorId=\"1\"><text><t/></text></comment>"),
+              std::string::npos)
+        << part;
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    const TXc12Comments& back = FirstSheet(again).Comments;
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(Utf8(back.GetItems(1)->Text), "");
+    EXPECT_EQ(Utf8(back.GetItems(1)->Author->Name), "Ann");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir dir;
+    const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
+    ProgramResult seen = run_program(
+        {kPython, "-c",
+         "import openpyxl,sys\n"
+         "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+         "for row in ws.iter_rows():\n"
+         "  for c in row:\n"
+         "    if c.comment: print(c.coordinate, c.comment.author, repr(c.comment.text))\n",
+         file});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "C5 Bob 'Bob: note'\nE9 Ann ''\n");
 }
 
 TEST(ReadXLSXComments, AVmlDrawingThatCanNotCarryNotesGivesTheDefaultShapes) {

@@ -206,6 +206,35 @@ TEST(Deflate, InflatesExactlyTheCompressedBytesOfAnEntry) {
     EXPECT_EQ(std::string(tail, 4), "TAIL");
 }
 
+// Data that packs very tightly (a few hundred bytes for 100,000): the
+// inflater takes all the input early and still holds much of the output, so
+// small reads must go on after the input is used up, and so must a skip.
+TEST(Deflate, TightlyPackedDataReadsWholeInSmallReads) {
+    std::string data;
+    for (size_t i = 0; i < 100000; ++i)
+        data += char('a' + i % 26);
+    for (TCompressionLevel level : {clFastest, clDefault, clMax}) {
+        const std::string packed = Deflate(data, level);
+        ASSERT_LT(packed.size(), 2000u);
+        for (int64_t block : {int64_t(1), int64_t(100), int64_t(4095), int64_t(32768)}) {
+            TMemoryStream source(packed);
+            TDecompressionStream z(source, int64_t(packed.size()));
+            std::string back;
+            std::string buffer(size_t(block), '\0');
+            for (int64_t n; (n = z.Read(buffer.data(), block)) > 0;)
+                back.append(buffer.data(), size_t(n));
+            EXPECT_EQ(back.size(), data.size()) << "level " << level << ", reads of " << block;
+            EXPECT_TRUE(back == data) << "level " << level << ", reads of " << block;
+        }
+        TMemoryStream source(packed);
+        TDecompressionStream z(source, int64_t(packed.size()));
+        EXPECT_EQ(z.Seek(50000, TSeekOrigin::soBeginning), 50000) << "level " << level;
+        char c = 0;
+        z.ReadBuffer(&c, 1);
+        EXPECT_EQ(c, data[50000]) << "level " << level;
+    }
+}
+
 TEST(Deflate, SeeksRestartOrSkipForward) {
     std::string data = Pattern(50000);
     TMemoryStream packed(Deflate(data));
