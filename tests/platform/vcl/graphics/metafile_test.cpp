@@ -273,6 +273,12 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         {"1,000 thin lines across a 2048 x 2048 frame", over(2048, nothing, 1000, diagonal), false},
         {"400 outlines of rectangles over a 2048 x 2048 frame",
          over(2048, hollowBrush, 400, rectangle), false},
+        // The frame's memory is made for the rows the records reach, and
+        // counted: one fill over all of the largest frame is refused.
+        {"one filled rectangle over an 8192 x 8192 frame", over(8192, redBrush, 1, rectangle),
+         true},
+        {"one filled rectangle over a 4096 x 4096 frame", over(4096, redBrush, 1, rectangle),
+         false},
     };
     const std::string good = Filled(ColorRef(255, 0, 0)).Record(43, {0, 0, 20, 20}).Bytes();
     for (const auto& c : cases) {
@@ -294,6 +300,23 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         EXPECT_EQ(metafile.Image().pixel(10, 10), kRed);
         EXPECT_EQ(metafile.SaveToBytes(), good);
     }
+    // Shapes in the top rows of the largest frame: the frame's other rows
+    // are not made, and are transparent as the picture gives them.
+    EmfBuilder largest(8192, 8192);
+    largest.Record(39, {1, 0, ColorRef(0, 0, 255), 0}).Record(37, {1}).Record(37, {kNullPen});
+    largest.Record(43, {0, 0, 8192, 64}).Record(43, {4000, 100, 4100, 200});
+    TMetafile top;
+    top.LoadFromBytes(largest.Bytes());
+    ASSERT_EQ(top.Width(), 8192);
+    ASSERT_EQ(top.Height(), 8192);
+    for (const Pixel& p : std::vector<Pixel>{{10, 10, kBlue},
+                                             {8100, 60, kBlue},
+                                             {4050, 150, kBlue},
+                                             {10, 100, kNone},
+                                             {5000, 150, kNone},
+                                             {8000, 8000, kNone},
+                                             {0, 8191, kNone}})
+        EXPECT_EQ(top.Image().pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
 } // namespace
