@@ -82,6 +82,9 @@ constexpr double kLinePixels = 8;
 // pixels drawn: the memory of those rows is made (cleared by the system) for
 // the picture, which costs more than filling it.
 constexpr double kReachedPixels = 4;
+// A fill is cut into runs on the rows its edges cross: each edge counts as
+// this many pixels on each row it crosses beyond the two of a simple shape.
+constexpr double kEdgePixels = 1024;
 
 // Reads the whole stream, at most MaxGraphicBytes.
 std::string ReadAll(std::istream& stream) {
@@ -399,14 +402,34 @@ private:
         reachBottom_ = std::max(reachBottom_, std::clamp(bottom, 0.0, area_.height()));
     }
 
+    // The area of the picture within a box of its pixels grown by that
+    // much either way; points beyond numbers give the whole picture.
+    double OnPicture(double left, double top, double right, double bottom, double grow) const {
+        const double w = std::clamp(right + grow, 0.0, area_.width()) -
+                         std::clamp(left - grow, 0.0, area_.width());
+        const double h = std::clamp(bottom + grow, 0.0, area_.height()) -
+                         std::clamp(top - grow, 0.0, area_.height());
+        return std::isfinite(w * h) ? w * h : area_.width() * area_.height();
+    }
+
+    // The rows of the picture between two heights.
+    double RowsBetween(double a, double b) const {
+        const double rows =
+            std::fabs(std::clamp(a, 0.0, area_.height()) - std::clamp(b, 0.0, area_.height()));
+        return std::isnan(rows) ? area_.height() : rows;
+    }
+
     // Counts, before it is drawn, the pixels of the picture a shape of these
     // logical points may touch: a fill its bounding box on the picture (twice
-    // for a hatched brush); an outline its length times the pen's width, at
-    // least kLinePixels, four times over (a line is drawn in runs of a pixel
-    // or a few), and for a solid pen at most four times its box on the
-    // picture (grown by the pen); a dashed outline is cut into its dashes
-    // along all its length.
-    void Charge(const QPolygonF& points, bool closed, bool filled) {
+    // for a hatched brush), and kEdgePixels for each row an edge crosses
+    // beyond the two of a simple shape; an outline its length times the
+    // pen's width, at least kLinePixels, four times over (a line is drawn in
+    // runs of a pixel or a few), and for a solid pen at most four times the
+    // box on the picture (grown by the pen) of each piece of it: a line
+    // between two points, or a curve of that many lines through its
+    // controls (each is drawn on its own, over what the others drew); a
+    // dashed outline is cut into its dashes along all its length.
+    void Charge(const QPolygonF& points, bool closed, bool filled, qsizetype piece = 1) {
         if (points.isEmpty()) return;
         const Qt::PenStyle penStyle = state_.pen.style();
         const Qt::BrushStyle brushStyle = state_.brush.style();
@@ -418,40 +441,47 @@ private:
         double pen = std::max(state_.pen.widthF(), 1.0);
         if (!state_.pen.isCosmetic())
             pen *= std::max(std::fabs(transform.m11()), std::fabs(transform.m22()));
+        const qsizetype size = device.size();
+        const qsizetype segments = size - 1 + (closed ? 1 : 0);
         double left = device[0].x(), right = left, top = device[0].y(), bottom = top;
-        double length = 0;
-        for (qsizetype i = 0; i < device.size(); ++i) {
-            const QPointF& p = device[i];
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-            const QPointF& next = device[i + 1 < device.size() ? i + 1 : 0];
-            if (i + 1 < device.size() || closed)
-                length += std::hypot(next.x() - p.x(), next.y() - p.y());
+        double line = 0, crossed = 0;
+        double pieceLength = 0, pieceLeft = 0, pieceRight = 0, pieceTop = 0, pieceBottom = 0;
+        for (qsizetype i = 0; i < segments; ++i) {
+            const QPointF& from = device[i];
+            const QPointF& to = device[i + 1 < size ? i + 1 : 0];
+            left = std::min(left, to.x());
+            right = std::max(right, to.x());
+            top = std::min(top, to.y());
+            bottom = std::max(bottom, to.y());
+            crossed += RowsBetween(from.y(), to.y());
+            if (i % piece == 0) {
+                pieceLength = 0;
+                pieceLeft = pieceRight = from.x();
+                pieceTop = pieceBottom = from.y();
+            }
+            pieceLength += std::hypot(to.x() - from.x(), to.y() - from.y());
+            pieceLeft = std::min(pieceLeft, to.x());
+            pieceRight = std::max(pieceRight, to.x());
+            pieceTop = std::min(pieceTop, to.y());
+            pieceBottom = std::max(pieceBottom, to.y());
+            if ((i + 1) % piece != 0 && i + 1 < segments) continue;
+            double cost = pieceLength * std::max(pen, kLinePixels) * 4;
+            if (!std::isfinite(cost)) cost = std::numeric_limits<double>::infinity();
+            if (penStyle == Qt::SolidLine)
+                cost = std::min(
+                    cost, OnPicture(pieceLeft, pieceTop, pieceRight, pieceBottom, pen / 2 + 1) * 4);
+            line += cost;
         }
-        const double picture = area_.width() * area_.height();
-        // The box on the picture, grown by a pixel for the edges and half
-        // the pen either way.
-        auto onPicture = [this, left, right, top, bottom, picture](double grow) {
-            const double w = std::clamp(right + grow, 0.0, area_.width()) -
-                             std::clamp(left - grow, 0.0, area_.width());
-            const double h = std::clamp(bottom + grow, 0.0, area_.height()) -
-                             std::clamp(top - grow, 0.0, area_.height());
-            // Points beyond numbers: the whole picture.
-            return std::isfinite(w * h) ? w * h : picture;
-        };
         double pixels = 0;
         if (filled) {
-            pixels += onPicture(1) * (brushStyle == Qt::SolidPattern ? 1 : 2);
+            pixels +=
+                OnPicture(left, top, right, bottom, 1) * (brushStyle == Qt::SolidPattern ? 1 : 2);
+            pixels += std::max(crossed - 2 * RowsBetween(top, bottom), 0.0) * kEdgePixels;
             Reach(top - 1, bottom + 1);
         }
         if (outlined) {
-            Reach(top - pen / 2 - 1, bottom + pen / 2 + 1);
-            double line = length * std::max(pen, kLinePixels) * 4;
-            if (!std::isfinite(line)) line = std::numeric_limits<double>::infinity();
-            if (penStyle == Qt::SolidLine) line = std::min(line, onPicture(pen / 2 + 1) * 4);
             pixels += line;
+            Reach(top - pen / 2 - 1, bottom + pen / 2 + 1);
         }
         Spend(pixels);
     }
@@ -528,8 +558,9 @@ private:
             path.cubicTo(points[i], points[i + 1], points[i + 2]);
             controls << points[i] << points[i + 1] << points[i + 2];
         }
-        // A curve is no longer than the lines through its controls.
-        Charge(controls, false, false);
+        // A curve is no longer than the lines through its controls, and
+        // within their box.
+        Charge(controls, false, false, 3);
         if (Prepare()) painter_->strokePath(path, state_.pen);
         if (to) state_.position = path.currentPosition();
     }
