@@ -564,6 +564,16 @@ TCT_OfficeArtExtensionList* TCT_LineProperties::Create_ExtLst() {
     return FA_ExtLst.get();
 }
 
+void TEG_OfficeArtExtensionList::Assign(const TXpgElement& other) {
+    // The source's extensions replace the list's own rather than join them:
+    // two lists merged would hold the same extension twice. A source without
+    // extensions leaves the list as it is.
+    const auto& list = static_cast<const TEG_OfficeArtExtensionList&>(other);
+    if (&list == this || list.FA_ExtXpgList.Count() == 0) return;
+    FA_ExtXpgList.Clear();
+    TXPGBase::Assign(other);
+}
+
 void TCT_LineProperties::Assign(const TXpgElement& other) {
     TXPGBase::Assign(other);
     // The source's extensions replace the line's own rather than join them:

@@ -4,12 +4,16 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -74,6 +78,13 @@ constexpr size_t kMaxSavedStates = 1024;
 // as if it were at least kLinePixels wide.
 constexpr double kShapePixels = 4096;
 constexpr double kLinePixels = 8;
+// Each pixel of the frame's rows that the records reach counts as this many
+// pixels drawn: the memory of those rows is made (cleared by the system) for
+// the picture, which costs more than filling it.
+constexpr double kReachedPixels = 4;
+// A fill is cut into runs on the rows its edges cross: each edge counts as
+// this many pixels on each row it crosses beyond the two of a simple shape.
+constexpr double kEdgePixels = 1024;
 
 // Reads the whole stream, at most MaxGraphicBytes.
 std::string ReadAll(std::istream& stream) {
@@ -90,6 +101,71 @@ std::string ReadAll(std::istream& stream) {
     }
     if (stream.bad()) throw EInvalidGraphic("Could not read the metafile");
     return bytes;
+}
+
+// The memory of a frame, mapped straight from the system.
+struct FrameMemory {
+    void* data;
+    size_t bytes;
+};
+
+void ReleaseFrame(void* info) {
+    const FrameMemory* memory = static_cast<const FrameMemory*>(info);
+    ::munmap(memory->data, memory->bytes);
+    delete memory;
+}
+
+// A frame of transparent pixels whose memory is made only for the rows from
+// first to last: the others stay zero (transparent) pages of the system
+// until they are written, and cost nothing. A large one is mapped in huge
+// pages where the system has them (a page fault per 2 MB instead of per
+// 4 KB, which is most of the cost of a large frame), and the rows the
+// records reach are made at once.
+QImage MakeFrame(int width, int height, int first, int last) {
+    constexpr size_t kHugePage = size_t(2) << 20;
+    size_t bytes = size_t(width) * size_t(height) * 4;
+    const bool huge = bytes >= 4 * kHugePage;
+    if (huge) bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    const size_t spare = huge ? kHugePage : 0;
+    void* raw =
+        ::mmap(nullptr, bytes + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw EInvalidGraphic("Invalid metafile: no memory for its " + std::to_string(width) +
+                              " x " + std::to_string(height) + " pixels");
+    char* data = static_cast<char*>(raw);
+    if (huge) {
+        // Trimmed to a range that starts on a huge page.
+        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+        if (aligned > start) ::munmap(raw, aligned - start);
+        if (start + kHugePage > aligned)
+            ::munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePage - aligned);
+        data = reinterpret_cast<char*>(aligned);
+#ifdef MADV_HUGEPAGE
+        ::madvise(data, bytes, MADV_HUGEPAGE);
+#endif
+    }
+#ifdef MADV_POPULATE_WRITE
+    if (first < last) {
+        const size_t page = huge ? kHugePage : size_t(::sysconf(_SC_PAGESIZE));
+        const size_t from = size_t(first) * size_t(width) * 4 / page * page;
+        const size_t to = std::min(bytes, size_t(last) * size_t(width) * 4);
+        ::madvise(data + from, to - from, MADV_POPULATE_WRITE);
+    }
+#endif
+    FrameMemory* memory = new (std::nothrow) FrameMemory{data, bytes};
+    if (!memory) {
+        ::munmap(data, bytes);
+        throw std::bad_alloc();
+    }
+    QImage image(reinterpret_cast<uchar*>(data), width, height, qsizetype(width) * 4,
+                 QImage::Format_ARGB32_Premultiplied, ReleaseFrame, memory);
+    if (image.isNull()) {
+        ReleaseFrame(memory);
+        throw EInvalidGraphic("Invalid metafile: no frame of " + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels");
+    }
+    return image;
 }
 
 // Little-endian fields of one record, whose size the reader was given.
@@ -222,19 +298,28 @@ public:
         // the pixels are made.
         objects_.resize(objects);
         PlayRecords(header.Size());
+        // The frame's memory is made for the rows the records reach.
+        int first = 0, last = 0;
+        if (reachBottom_ > reachTop_) {
+            first = int(std::floor(reachTop_));
+            last = int(std::ceil(reachBottom_));
+            Spend(double(last - first) * width * kReachedPixels);
+        }
 
         state_ = State();
         saved_.clear();
         objects_.assign(objects, GdiObject());
         drawn_ = 0;
-        QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        QImage image = MakeFrame(int(width), int(height), first, last);
         QPainter painter(&image);
         painter_ = &painter;
         PlayRecords(header.Size());
         painter.end();
-        // Converted in place: a second frame of pixels is not needed.
-        return std::move(image).convertToFormat(QImage::Format_ARGB32);
+        // The pixels drawn are opaque (the colours of colour references, no
+        // antialiasing) and the others transparent: premultiplied or not,
+        // they are the same.
+        image.reinterpretAsFormat(QImage::Format_ARGB32);
+        return image;
     }
 
 private:
@@ -306,14 +391,45 @@ private:
                                   std::to_string(MaxMetafileDrawnPixels >> 20) + " M pixels");
     }
 
+    // Notes the rows of the picture from top to bottom as reached by the
+    // records; beyond numbers, all of them.
+    void Reach(double top, double bottom) {
+        if (std::isnan(top) || std::isnan(bottom)) {
+            top = 0;
+            bottom = area_.height();
+        }
+        reachTop_ = std::min(reachTop_, std::clamp(top, 0.0, area_.height()));
+        reachBottom_ = std::max(reachBottom_, std::clamp(bottom, 0.0, area_.height()));
+    }
+
+    // The area of the picture within a box of its pixels grown by that
+    // much either way; points beyond numbers give the whole picture.
+    double OnPicture(double left, double top, double right, double bottom, double grow) const {
+        const double w = std::clamp(right + grow, 0.0, area_.width()) -
+                         std::clamp(left - grow, 0.0, area_.width());
+        const double h = std::clamp(bottom + grow, 0.0, area_.height()) -
+                         std::clamp(top - grow, 0.0, area_.height());
+        return std::isfinite(w * h) ? w * h : area_.width() * area_.height();
+    }
+
+    // The rows of the picture between two heights.
+    double RowsBetween(double a, double b) const {
+        const double rows =
+            std::fabs(std::clamp(a, 0.0, area_.height()) - std::clamp(b, 0.0, area_.height()));
+        return std::isnan(rows) ? area_.height() : rows;
+    }
+
     // Counts, before it is drawn, the pixels of the picture a shape of these
     // logical points may touch: a fill its bounding box on the picture (twice
-    // for a hatched brush); an outline its length times the pen's width, at
-    // least kLinePixels, four times over (a line is drawn in runs of a pixel
-    // or a few), and for a solid pen at most four times its box on the
-    // picture (grown by the pen); a dashed outline is cut into its dashes
-    // along all its length.
-    void Charge(const QPolygonF& points, bool closed, bool filled) {
+    // for a hatched brush), and kEdgePixels for each row an edge crosses
+    // beyond the two of a simple shape; an outline its length times the
+    // pen's width, at least kLinePixels, four times over (a line is drawn in
+    // runs of a pixel or a few), and for a solid pen at most four times the
+    // box on the picture (grown by the pen) of each piece of it: a line
+    // between two points, or a curve of that many lines through its
+    // controls (each is drawn on its own, over what the others drew); a
+    // dashed outline is cut into its dashes along all its length.
+    void Charge(const QPolygonF& points, bool closed, bool filled, qsizetype piece = 1) {
         if (points.isEmpty()) return;
         const Qt::PenStyle penStyle = state_.pen.style();
         const Qt::BrushStyle brushStyle = state_.brush.style();
@@ -325,36 +441,47 @@ private:
         double pen = std::max(state_.pen.widthF(), 1.0);
         if (!state_.pen.isCosmetic())
             pen *= std::max(std::fabs(transform.m11()), std::fabs(transform.m22()));
+        const qsizetype size = device.size();
+        const qsizetype segments = size - 1 + (closed ? 1 : 0);
         double left = device[0].x(), right = left, top = device[0].y(), bottom = top;
-        double length = 0;
-        for (qsizetype i = 0; i < device.size(); ++i) {
-            const QPointF& p = device[i];
-            left = std::min(left, p.x());
-            right = std::max(right, p.x());
-            top = std::min(top, p.y());
-            bottom = std::max(bottom, p.y());
-            const QPointF& next = device[i + 1 < device.size() ? i + 1 : 0];
-            if (i + 1 < device.size() || closed)
-                length += std::hypot(next.x() - p.x(), next.y() - p.y());
+        double line = 0, crossed = 0;
+        double pieceLength = 0, pieceLeft = 0, pieceRight = 0, pieceTop = 0, pieceBottom = 0;
+        for (qsizetype i = 0; i < segments; ++i) {
+            const QPointF& from = device[i];
+            const QPointF& to = device[i + 1 < size ? i + 1 : 0];
+            left = std::min(left, to.x());
+            right = std::max(right, to.x());
+            top = std::min(top, to.y());
+            bottom = std::max(bottom, to.y());
+            crossed += RowsBetween(from.y(), to.y());
+            if (i % piece == 0) {
+                pieceLength = 0;
+                pieceLeft = pieceRight = from.x();
+                pieceTop = pieceBottom = from.y();
+            }
+            pieceLength += std::hypot(to.x() - from.x(), to.y() - from.y());
+            pieceLeft = std::min(pieceLeft, to.x());
+            pieceRight = std::max(pieceRight, to.x());
+            pieceTop = std::min(pieceTop, to.y());
+            pieceBottom = std::max(pieceBottom, to.y());
+            if ((i + 1) % piece != 0 && i + 1 < segments) continue;
+            double cost = pieceLength * std::max(pen, kLinePixels) * 4;
+            if (!std::isfinite(cost)) cost = std::numeric_limits<double>::infinity();
+            if (penStyle == Qt::SolidLine)
+                cost = std::min(
+                    cost, OnPicture(pieceLeft, pieceTop, pieceRight, pieceBottom, pen / 2 + 1) * 4);
+            line += cost;
         }
-        const double picture = area_.width() * area_.height();
-        // The box on the picture, grown by a pixel for the edges and half
-        // the pen either way.
-        auto onPicture = [this, left, right, top, bottom, picture](double grow) {
-            const double w = std::clamp(right + grow, 0.0, area_.width()) -
-                             std::clamp(left - grow, 0.0, area_.width());
-            const double h = std::clamp(bottom + grow, 0.0, area_.height()) -
-                             std::clamp(top - grow, 0.0, area_.height());
-            // Points beyond numbers: the whole picture.
-            return std::isfinite(w * h) ? w * h : picture;
-        };
         double pixels = 0;
-        if (filled) pixels += onPicture(1) * (brushStyle == Qt::SolidPattern ? 1 : 2);
+        if (filled) {
+            pixels +=
+                OnPicture(left, top, right, bottom, 1) * (brushStyle == Qt::SolidPattern ? 1 : 2);
+            pixels += std::max(crossed - 2 * RowsBetween(top, bottom), 0.0) * kEdgePixels;
+            Reach(top - 1, bottom + 1);
+        }
         if (outlined) {
-            double line = length * std::max(pen, kLinePixels) * 4;
-            if (!std::isfinite(line)) line = std::numeric_limits<double>::infinity();
-            if (penStyle == Qt::SolidLine) line = std::min(line, onPicture(pen / 2 + 1) * 4);
             pixels += line;
+            Reach(top - pen / 2 - 1, bottom + pen / 2 + 1);
         }
         Spend(pixels);
     }
@@ -431,8 +558,9 @@ private:
             path.cubicTo(points[i], points[i + 1], points[i + 2]);
             controls << points[i] << points[i + 1] << points[i + 2];
         }
-        // A curve is no longer than the lines through its controls.
-        Charge(controls, false, false);
+        // A curve is no longer than the lines through its controls, and
+        // within their box.
+        Charge(controls, false, false, 3);
         if (Prepare()) painter_->strokePath(path, state_.pen);
         if (to) state_.position = path.currentPosition();
     }
@@ -613,6 +741,9 @@ private:
     QRectF area_;
     // The pixels the records drawn so far may have touched.
     double drawn_ = 0;
+    // The rows of the picture they may have touched.
+    double reachTop_ = std::numeric_limits<double>::infinity();
+    double reachBottom_ = -std::numeric_limits<double>::infinity();
     double devicePerX_ = 1, devicePerY_ = 1, frameX_ = 0, frameY_ = 0, scaleX_ = 1, scaleY_ = 1;
     State state_;
     std::vector<State> saved_;

@@ -16,8 +16,10 @@
 // of at most MaxGraphicSide pixels and MaxGraphicPixels in all; and so is the
 // playing: the records together may draw at most MaxMetafileDrawnPixels,
 // each shape counted before it is drawn by the pixels of the picture it may
-// touch (a fill its bounding box, an outline its length times the pen's
-// width) and what drawing it takes besides, all in pixels of a solid fill. A
+// touch (a fill its bounding box and the rows its edges cross, an outline
+// its length times the pen's width) and what drawing it takes besides, all
+// in pixels of a solid fill; the picture's pixels are made only in the rows
+// the records reach, and those count too. A
 // record whose size is not a multiple of 4 or runs past the data, a header
 // without the metafile's signature or with a frame or device of no size, and
 // records that would draw more raise EInvalidGraphic, and the metafile keeps

@@ -166,6 +166,37 @@ TEST(DmlFamily, AssignMergesWhereAClassCopiesAndCopiesNothingElsewhere) {
     EXPECT_EQ(U8(picture.FMacro), "");
 }
 
+TEST(DmlFamily, ACopyTakesTheSourcesExtensionsInPlaceOfItsOwn) {
+    // Copied extensions replace those the copy held: joined, a copy made
+    // twice would hold every extension twice. A source without extensions
+    // leaves the copy's own.
+    TXPGDocBase doc;
+    auto uris = [](const TCT_OfficeArtExtensionList& list) {
+        std::string text;
+        const auto& exts = list.FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
+        for (int i = 0; i < exts.Count(); ++i)
+            text += U8(exts.GetItems(i)->FUri) + ";";
+        return text;
+    };
+    TCT_OfficeArtExtensionList list(&doc), other(&doc), none(&doc);
+    list.FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{a}";
+    other.FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{b}";
+    list.Assign(other);
+    EXPECT_EQ(uris(list), "{b};");
+    list.Assign(other);
+    EXPECT_EQ(uris(list), "{b};");
+    list.Assign(none);
+    EXPECT_EQ(uris(list), "{b};");
+
+    // The same through a holder that copies its extension list.
+    TCT_Scene3D scene(&doc), source(&doc);
+    scene.Create_A_ExtLst()->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{s}";
+    source.Create_A_ExtLst()->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{t}";
+    scene.Assign(source);
+    ASSERT_TRUE(scene.FA_ExtLst);
+    EXPECT_EQ(uris(*scene.FA_ExtLst), "{t};");
+}
+
 TEST(DmlFamily, ABlipCopyHoldsAReferenceAndAClearedBlipKeepsItsImage) {
     TXPGDocBase doc;
     TXc12GraphicImage image;

@@ -257,6 +257,34 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
             xy.insert(xy.end(), 2, int16_t(i % 2 ? 32000 : -32000));
         emf.Points16(87, xy);
     };
+    // Points from left to right, each at the top or the bottom of the frame
+    // in turn: a polygon (86) or polyline (87) of that many lines across
+    // all its rows.
+    auto upAndDown = [](uint32_t type, int points) {
+        return [type, points](EmfBuilder& emf, int32_t side) {
+            std::vector<int16_t> xy;
+            for (int i = 0; i < points; ++i)
+                xy.insert(xy.end(),
+                          {int16_t(int64_t(i) * side / points), int16_t(i % 2 ? side : 0)});
+            emf.Points16(type, xy);
+        };
+    };
+    // One record of curves (85) from the top to the bottom of the frame and
+    // back, each within a column of a pixel.
+    auto curvesUpAndDown = [](int curves) {
+        return [curves](EmfBuilder& emf, int32_t side) {
+            std::vector<int16_t> xy{0, 0};
+            for (int i = 0; i < curves; ++i) {
+                const int16_t x = int16_t(int64_t(i) * side / curves);
+                const int16_t end = int16_t(i % 2 ? 0 : side);
+                xy.insert(xy.end(), {x, int16_t(side - end), x, end, x, end});
+            }
+            emf.Points16(85, xy);
+        };
+    };
+    const Choose redFill = [](EmfBuilder& emf) {
+        emf.Record(39, {1, 0, ColorRef(255, 0, 0), 0}).Record(37, {1}).Record(37, {kNullPen});
+    };
     // 24 KB asking for a thousand times the pixels of the largest picture.
     const std::string filled = over(8192, redBrush, 1000, rectangle);
     ASSERT_LT(filled.size(), 25u * 1024);
@@ -273,6 +301,28 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         {"1,000 thin lines across a 2048 x 2048 frame", over(2048, nothing, 1000, diagonal), false},
         {"400 outlines of rectangles over a 2048 x 2048 frame",
          over(2048, hollowBrush, 400, rectangle), false},
+        // The frame's memory is made for the rows the records reach, and
+        // counted: one fill over all of the largest frame is refused.
+        {"one filled rectangle over an 8192 x 8192 frame", over(8192, redBrush, 1, rectangle),
+         true},
+        {"one filled rectangle over a 4096 x 4096 frame", over(4096, redBrush, 1, rectangle),
+         false},
+        // A fill is cut into a run per edge on each row: a zigzag of 500
+        // edges across 2048 rows took a second, of 20,000 edges minutes.
+        {"a filled polygon of 500 edges each across a 2048 x 2048 frame",
+         over(2048, redFill, 1, upAndDown(86, 500)), true},
+        {"a filled polygon of 20 edges each across a 2048 x 2048 frame",
+         over(2048, redFill, 1, upAndDown(86, 20)), false},
+        // Each line of a polyline, and each curve, is drawn over what the
+        // others drew: they count one by one, not by the box of them all.
+        {"a polyline of 10,000 lines each across a 2048 x 2048 frame",
+         over(2048, nothing, 1, upAndDown(87, 10000)), true},
+        {"a polyline of 1,000 lines each across a 2048 x 2048 frame",
+         over(2048, nothing, 1, upAndDown(87, 1000)), false},
+        {"5,000 curves each across a 2048 x 2048 frame",
+         over(2048, nothing, 1, curvesUpAndDown(5000)), true},
+        {"500 curves each across a 2048 x 2048 frame", over(2048, nothing, 1, curvesUpAndDown(500)),
+         false},
     };
     const std::string good = Filled(ColorRef(255, 0, 0)).Record(43, {0, 0, 20, 20}).Bytes();
     for (const auto& c : cases) {
@@ -294,6 +344,23 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         EXPECT_EQ(metafile.Image().pixel(10, 10), kRed);
         EXPECT_EQ(metafile.SaveToBytes(), good);
     }
+    // Shapes in the top rows of the largest frame: the frame's other rows
+    // are not made, and are transparent as the picture gives them.
+    EmfBuilder largest(8192, 8192);
+    largest.Record(39, {1, 0, ColorRef(0, 0, 255), 0}).Record(37, {1}).Record(37, {kNullPen});
+    largest.Record(43, {0, 0, 8192, 64}).Record(43, {4000, 100, 4100, 200});
+    TMetafile top;
+    top.LoadFromBytes(largest.Bytes());
+    ASSERT_EQ(top.Width(), 8192);
+    ASSERT_EQ(top.Height(), 8192);
+    for (const Pixel& p : std::vector<Pixel>{{10, 10, kBlue},
+                                             {8100, 60, kBlue},
+                                             {4050, 150, kBlue},
+                                             {10, 100, kNone},
+                                             {5000, 150, kNone},
+                                             {8000, 8000, kNone},
+                                             {0, 8191, kNone}})
+        EXPECT_EQ(top.Image().pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
 } // namespace
