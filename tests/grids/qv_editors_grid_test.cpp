@@ -429,4 +429,31 @@ TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorOnce) {
     EXPECT_NE(owner.grid->getActiveEditor(), nullptr);
 }
 
+// A multi-line editor grows its row as its text grows, line by line, and
+// the editor keeps covering the cell.
+TEST(QvEditorsGridTest, AMultiLineEditorGrowsItsRowAsItsTextGrows) {
+    FormOwner owner;
+    auto* multi = new QV_multi_edit(&owner.form);
+    owner.grid->setColEditors(1, multi);
+    owner.grid->FocusCell(1, 3);
+    owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+    ASSERT_TRUE(multi->Visible());
+    const int oneLine = owner.grid->RowHeights(3);
+    QWidget* memo = QApplication::focusWidget();
+    ASSERT_NE(memo, nullptr);
+    int previous = oneLine;
+    for (int line = 2; line <= 4; ++line) {
+        SCOPED_TRACE(line);
+        owner.type(memo, Qt::Key_Return);
+        owner.type(memo, Qt::Key_B);
+        const int height = owner.grid->RowHeights(3);
+        EXPECT_GT(height, previous);
+        previous = height;
+        const TRect cell = owner.grid->CellRect(1, 3);
+        EXPECT_GE(multi->Height(), cell.Height());
+    }
+    EXPECT_GE(previous, 4 * DefaultQvFontTable()[0].height); // four lines
+    owner.grid->setColEditors(1, nullptr);
+}
+
 } // namespace qv_editors_grid_test
