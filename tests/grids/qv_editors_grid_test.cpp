@@ -429,6 +429,30 @@ TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorOnce) {
     EXPECT_NE(owner.grid->getActiveEditor(), nullptr);
 }
 
+// An open editor stays the cell's editor while columns and rows change
+// their sizes (the grid base asks whether to show its own editor then), so
+// the edit is still finished with Enter when the grid's data goes away.
+TEST(QvEditorsGridTest, EditingOutlivesSizeChangesAndEndsBeforeTheDataGoes) {
+    FormOwner owner;
+    owner.grid->FocusCell(1, 2);
+    owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+    ASSERT_TRUE(owner.edit->Visible());
+    ASSERT_TRUE(owner.grid->EditorMode());
+    owner.grid->SetColWidths(3, owner.grid->ColWidths(3) + 20);
+    owner.grid->SetRowHeights(2, owner.grid->RowHeights(2) + 10);
+    QApplication::processEvents();
+    EXPECT_TRUE(owner.grid->EditorMode());
+    ASSERT_TRUE(owner.edit->Visible());
+    EXPECT_EQ(owner.edit->Height(), owner.grid->CellRect(1, 2).Height() + 2);
+    owner.grid->setValidData(false);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(owner.edit->Visible());
+    EXPECT_FALSE(owner.grid->EditorMode());
+    EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
+    owner.grid->setValidData(true);
+}
+
 // A multi-line editor grows its row as its text grows, line by line, and
 // the editor keeps covering the cell.
 TEST(QvEditorsGridTest, AMultiLineEditorGrowsItsRowAsItsTextGrows) {
@@ -448,6 +472,7 @@ TEST(QvEditorsGridTest, AMultiLineEditorGrowsItsRowAsItsTextGrows) {
         owner.type(memo, Qt::Key_B);
         const int height = owner.grid->RowHeights(3);
         EXPECT_GT(height, previous);
+        EXPECT_TRUE(owner.grid->EditorMode());
         previous = height;
         const TRect cell = owner.grid->CellRect(1, 3);
         EXPECT_GE(multi->Height(), cell.Height());
