@@ -319,11 +319,11 @@ bool QV_editors_grid::CanEditShow() {
         HideEditor();
         return false;
     }
-    // While the cell's editor holds the focus the grid is not its form's
-    // active control: the grid base would show nothing then, and editing
-    // goes on (its focus lies inside the grid's window all the same).
+    // While the cell's editor is open (its focus lies inside the grid's
+    // window, or it takes the focus back after a refused exit) the grid
+    // base's question changes nothing: editing goes on.
     TWinControl* current = getEditorForCell(Col(), Row());
-    const bool editing = current && current->Visible() && holds_focus(current);
+    const bool editing = current && current->Visible();
     if (!editing && QV_standard_grid::CanEditShow()) {
         if (!showEditor(Col(), Row()) && EditorMode()) HideEditor();
     } else if (EditorMode() && !(current && current->Visible())) {
@@ -413,7 +413,12 @@ void QV_editors_grid::setValidData(bool value) {
 
 void QV_editors_grid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     mouseDown = true;
-    if (!CheckFinishEditing(getEditorForCell(Col(), Row()))) return;
+    // The press has already taken the focus from an open editor: had its
+    // exit been allowed, the editor would be closed by now. It refused, and
+    // takes the focus back: the press is ignored.
+    TWinControl* editor = getEditorForCell(Col(), Row());
+    if (editor && editor->Visible() && !holds_focus(editor)) return;
+    if (!CheckFinishEditing(editor)) return;
     QV_standard_grid::MouseDown(button, shift, x, y);
 }
 

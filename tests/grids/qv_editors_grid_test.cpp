@@ -453,6 +453,39 @@ TEST(QvEditorsGridTest, EditingOutlivesSizeChangesAndEndsBeforeTheDataGoes) {
     owner.grid->setValidData(true);
 }
 
+// An editor whose exit is refused keeps the current cell: a click on
+// another cell is ignored and the editor keeps its text and the focus.
+TEST(QvEditorsGridTest, AClickElsewhereLeavesAnEditorThatRefusesToClose) {
+    FormOwner owner;
+    owner.grid->FocusCell(1, 2);
+    owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+    ASSERT_TRUE(owner.edit->Visible());
+    int asked = 0;
+    owner.edit->OnExit = [&](TObject*, bool& allow) {
+        ++asked;
+        allow = false;
+    };
+    QWidget* viewport = owner.grid->ScrollArea()->viewport();
+    const TRect cell = owner.grid->CellRect(2, 3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(owner.grid->Col(), 1);
+    EXPECT_EQ(owner.grid->Row(), 2);
+    EXPECT_TRUE(owner.edit->Visible());
+    EXPECT_TRUE(owner.edit->Focused());
+    EXPECT_TRUE(owner.grid->EditorMode());
+    EXPECT_EQ(owner.edit->Text(), u"a");
+    // Allowed, the same click closes the editor and moves on.
+    owner.edit->OnExit = nullptr;
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+    QApplication::processEvents();
+    EXPECT_FALSE(owner.edit->Visible());
+    EXPECT_EQ(owner.grid->Col(), 2);
+    EXPECT_EQ(owner.grid->Row(), 3);
+}
+
 // A multi-line editor grows its row as its text grows, line by line, and
 // the editor keeps covering the cell.
 TEST(QvEditorsGridTest, AMultiLineEditorGrowsItsRowAsItsTextGrows) {
