@@ -3,6 +3,7 @@
 // the next editable cell, and the keys, clicks and messages around it.
 #include "grids/qv_editors_grid.h"
 
+#include <QApplication>
 #include <QChar>
 #include <QDate>
 #include <QTextCursor>
@@ -21,6 +22,13 @@ std::u16string editor_text(TWinControl* editor) {
     if (auto* combo = dynamic_cast<TComboBox*>(editor)) return combo->Text();
     if (auto* picker = dynamic_cast<TDateTimePicker*>(editor)) return picker->Text();
     return {};
+}
+
+// The control's window or one inside it has the focus.
+bool holds_focus(const TWinControl* control) {
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* window = control->Widget();
+    return focus && window && (focus == window || window->isAncestorOf(focus));
 }
 
 // A date "YYYY-MM-DD" or "DD.MM.YYYY" (the separators '-', '.' or '/');
@@ -311,11 +319,15 @@ bool QV_editors_grid::CanEditShow() {
         HideEditor();
         return false;
     }
-    if (QV_standard_grid::CanEditShow()) {
+    // While the cell's editor is open (its focus lies inside the grid's
+    // window, or it takes the focus back after a refused exit) the grid
+    // base's question changes nothing: editing goes on.
+    TWinControl* current = getEditorForCell(Col(), Row());
+    const bool editing = current && current->Visible();
+    if (!editing && QV_standard_grid::CanEditShow()) {
         if (!showEditor(Col(), Row()) && EditorMode()) HideEditor();
-    } else {
-        TWinControl* editor = getEditorForCell(Col(), Row());
-        if (EditorMode() && !(editor && editor->Visible())) HideEditor();
+    } else if (EditorMode() && !(current && current->Visible())) {
+        HideEditor();
     }
     // The base's own in-place edit never shows over a cell.
     return false;
@@ -401,7 +413,12 @@ void QV_editors_grid::setValidData(bool value) {
 
 void QV_editors_grid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     mouseDown = true;
-    if (!CheckFinishEditing(getEditorForCell(Col(), Row()))) return;
+    // The press has already taken the focus from an open editor: had its
+    // exit been allowed, the editor would be closed by now. It refused, and
+    // takes the focus back: the press is ignored.
+    TWinControl* editor = getEditorForCell(Col(), Row());
+    if (editor && editor->Visible() && !holds_focus(editor)) return;
+    if (!CheckFinishEditing(editor)) return;
     QV_standard_grid::MouseDown(button, shift, x, y);
 }
 

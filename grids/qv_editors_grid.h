@@ -88,6 +88,8 @@ public:
     void RemoveEditor(TWinControl* control) override;
     void SetLastPressedKey(WORD key) override { lastPressedKey = char16_t(key); }
     void UpdateCurrentRowHeight() override { UpdateRowHeight(Row(), false); }
+    // The editor's text changed: the current row takes the height of that text.
+    void UpdateEditedRowHeight() override { UpdateRowHeight(Row(), true); }
     void EditorKeyDown(WORD& key, TShiftState shift) override { KeyDown(key, shift); }
 
     // --- Overridden hooks -------------------------------------------------------------

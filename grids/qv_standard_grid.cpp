@@ -344,7 +344,9 @@ bool QV_standard_grid::canCheckRowHeights() const {
 void QV_standard_grid::rowHeightsSettled() {
     if (!rowsResized_ || measuring != 0 || skipPaint) return;
     rowsResized_ = false;
-    TStringGrid::RowHeightsChanged();
+    // Through the descendants' handling too: an open in-cell editor follows
+    // the height of its row.
+    RowHeightsChanged();
 }
 
 void QV_standard_grid::CheckVisibleRowsHeight() {

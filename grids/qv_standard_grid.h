@@ -304,8 +304,9 @@ private:
     void checkboxClick(int col, int row, GridCheckboxButton button);
     void linkClick(int col, int row);
     void colorsChanged();
-    // The base's row-height handling (scroll range, repaint) once measuring
-    // is over, when rows took new heights.
+    // The row-height handling (the base's scroll range and repaint, a
+    // descendant's in-cell editor) once measuring is over, when rows took
+    // new heights.
     void rowHeightsSettled();
 
     QV_FONT* fontTable_ = nullptr;

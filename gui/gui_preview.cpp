@@ -972,9 +972,12 @@ void TformPreview::gridOnSelectCell(int row) {
 
 void TformPreview::gridOnBeforeDblClick() {
     if (autoSelect) return;
-    // The first click of the double click made the row under the mouse the
-    // current one.
-    if (grid->Row() >= grid->FixedRows()) selectObjects(-1);
+    // The row under the mouse: a double click on a header (which sorts or
+    // fits a column) selects nothing, and one on the fixed column, which
+    // leaves the current row where it was, selects its own row's objects.
+    int col = -1, row = -1;
+    grid->getCellFromCursor(col, row);
+    if (col >= 0 && row >= grid->FixedRows()) selectObjects(row);
 }
 
 void TformPreview::onSelectionChange() {

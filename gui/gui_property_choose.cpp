@@ -780,8 +780,12 @@ void TformPropertyChoose::gridOnSelectCell(TObject*, int, int row, bool&) {
 }
 
 void TformPropertyChoose::gridOnBeforeDblClick(TObject*) {
-    const int col = grid->Col();
-    if (grid->Row() < grid->FixedRows() || col < grid->FixedCols() ||
+    // The cell under the mouse, not the current one: a double click on a
+    // header (which sorts) or on the fixed column leaves the current row
+    // where it was, and chooses nothing.
+    int col = -1, row = -1;
+    grid->getCellFromCursor(col, row);
+    if (col < 0 || row < grid->FixedRows() || col < grid->FixedCols() ||
         grid->get_col_id(col) == ColCheck)
         return;
     if (hasChoice()) SetModalResult(mrOk);

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/messages/keys.h"
 #include "tests/common/gui_test_env.h"
 
 namespace qv_custom_button_test {
@@ -393,6 +395,58 @@ TEST(ToolButton, TheMenuIsFilledAfreshFromTheMenuItemEachTime) {
     d.answer();
     QTest::mouseClick(d.bar.window(), Qt::LeftButton, {}, d.bar.at(d.b, 55, 10));
     EXPECT_EQ(d.popup->Items()->Count(), 2);
+}
+
+// Each copied item shows what its source shows: its states, picture, key,
+// action and handlers (a disabled or hidden source stays so in the menu).
+TEST(ToolButton, TheMenuCopiesEachItemsStatesAndHandlers) {
+    Automation automation;
+    DropDownButton d;
+    TMenuItem* first = d.source->Items(0);
+    auto* action = new TAction(&d.bar.form);
+    first->Checked = true;
+    first->RadioItem = true;
+    first->Default = true;
+    first->GroupIndex = 3;
+    first->Enabled = false;
+    first->Hint = u"first hint";
+    first->Tag = 7;
+    first->ImageIndex = 2;
+    first->ShortCut = TextToShortCut(u"Ctrl+F");
+    int measured = 0;
+    first->OnDrawItem = [](TObject*, TCanvas&, const TRect&, bool) {};
+    first->OnMeasureItem = [&](TObject*, TCanvas&, int&, int&) { ++measured; };
+    auto* hidden = new TMenuItem(&d.bar.form);
+    hidden->Caption = u"Hidden";
+    hidden->Visible = false;
+    d.source->Add(hidden);
+    d.answer();
+    QTest::mouseClick(d.bar.window(), Qt::LeftButton, {}, d.bar.at(d.b, 55, 10));
+    ASSERT_EQ(d.popup->Items()->Count(), 3);
+    const TMenuItem* copy = d.popup->Items()->Items(0);
+    EXPECT_NE(copy, first);
+    EXPECT_EQ(copy->Caption, u"First");
+    EXPECT_TRUE(copy->Checked);
+    EXPECT_TRUE(copy->RadioItem);
+    EXPECT_TRUE(copy->Default);
+    EXPECT_EQ(copy->GroupIndex, 3);
+    EXPECT_FALSE(copy->Enabled);
+    EXPECT_EQ(copy->Hint, u"first hint");
+    EXPECT_EQ(copy->Tag, 7);
+    EXPECT_EQ(copy->ImageIndex, 2);
+    EXPECT_EQ(copy->ShortCut, TextToShortCut(u"Ctrl+F"));
+    ASSERT_TRUE(copy->OnDrawItem && copy->OnMeasureItem && copy->OnClick);
+    QImage image(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    int w = 0, h = 0;
+    copy->OnMeasureItem(nullptr, canvas, w, h);
+    EXPECT_EQ(measured, 1);
+    EXPECT_FALSE(d.popup->Items()->Items(2)->Visible);
+    // An item on an action is copied on the same action.
+    first->SetAction(action);
+    d.answer();
+    QTest::mouseClick(d.bar.window(), Qt::LeftButton, {}, d.bar.at(d.b, 55, 10));
+    EXPECT_EQ(d.popup->Items()->Items(0)->Action(), action);
 }
 
 TEST(ToolButton, TheDropDownPartIsHotWhileTheMouseIsOverIt) {

@@ -65,6 +65,31 @@ TEST(GridCellData, TheDrawStateGivesStateAndType) {
     }
 }
 
+TEST(GridCellData, ASelectedCellOfAFocusedRowSelectingGridIsAlsoFocused) {
+    owner_grid::OwnerGrid owner(3, 5, 400, 300);
+    QV_standard_grid& grid = owner.grid;
+    owner.Focus();
+    ASSERT_TRUE(grid.Focused());
+    owner.grid.SetRow(2);
+    const struct {
+        bool rowSelect;
+        uint32_t flags;
+    } cases[] = {{false, GCS_SELECTED}, {true, GCS_SELECTED | GCS_FOCUSED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rowSelect);
+        grid.SetOptions(c.rowSelect ? grid.Options() | goRowSelect : grid.Options() & ~goRowSelect);
+        GridCellData d;
+        d.init(&grid, 1, 3, TRect{}, gdSelected);
+        EXPECT_EQ(d.stateFlags, c.flags);
+    }
+    // A merged cell on the current row of the focused grid is selected and
+    // focused.
+    GridCellData merged;
+    merged.init(&grid, 1, 2, TRect{}, 0);
+    merged.SetMergedCell(true);
+    EXPECT_EQ(merged.stateFlags, GCS_MERGED | GCS_SELECTED | GCS_FOCUSED);
+}
+
 TEST(GridCellData, ColoursResolveInOrderAndTheHandlerWins) {
     const TColor own = RGB(1, 2, 3);
     const struct {
@@ -249,6 +274,53 @@ TEST(GridCellData, CheckBoxImagesDrawOnlyWithAListAndAState) {
     EXPECT_EQ(pixel_color(image, 5, 4), clWhite);
 }
 
+TEST(GridCellData, TheMixedStateHasItsImageAndADisabledBoxIsGrey) {
+    CanvasSurface s(40, 20, Qt::white);
+    TImageList list(nullptr, 8, 8);
+    QImage picture(24, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 24; ++x)
+            picture.setPixel(x, y,
+                             x < 8    ? qRgb(0, 0, 255)
+                             : x < 16 ? qRgb(255, 0, 0)
+                                      : qRgb(0, 128, 0));
+    list.AddImage(picture);
+    GridCheckboxImages images;
+    images.images = &list;
+    images.uncheckedIndex = 0;
+    images.checkedIndex = 1;
+    images.mixedIndex = 2;
+    images.DrawCheckbox(&s.canvas, 0, 0, gcbMixed, true);
+    images.DrawCheckbox(&s.canvas, 10, 0, gcbChecked, false);
+    const QImage& image = s.done();
+    EXPECT_EQ(pixel_color(image, 4, 4), RGB(0, 128, 0));
+    const TColor greyed = pixel_color(image, 14, 4);
+    EXPECT_NE(greyed, clRed);
+    EXPECT_EQ(GetRValue(greyed), GetGValue(greyed));
+    EXPECT_EQ(GetGValue(greyed), GetBValue(greyed));
+}
+
+TEST(GridCellData, AGivenRectangleIsTheRoomLessACharacterWithAddCharWidth) {
+    const QV_FONT& font = DefaultQvFontTable()[0];
+    CanvasSurface s(10, 10, Qt::white);
+    s.canvas.Font.Assign(*font.font);
+    HDC dc = s.canvas.Handle();
+    const int acw = font.ave_char_width;
+    ASSERT_GT(acw, 1);
+    // Two words fit on a line of the room, but not once a character is taken
+    // off it.
+    const int room = s.canvas.TextWidth(u"alpha beta") + acw / 2;
+    TRect plain{0, 0, room, 1000};
+    const int w = calcCellWidth(dc, font, u"alpha beta gamma", false, false, DT_WORDBREAK, &plain);
+    EXPECT_EQ(w, plain.Right);
+    EXPECT_EQ(plain.Height(), 2 * s.canvas.TextHeight(u"Mg"));
+    TRect narrowed{0, 0, room, 1000};
+    const int n = calcCellWidth(dc, font, u"alpha beta gamma", true, true, DT_WORDBREAK, &narrowed);
+    EXPECT_EQ(narrowed.Height(), 3 * s.canvas.TextHeight(u"Mg"));
+    EXPECT_LE(narrowed.Right, room - acw);
+    EXPECT_EQ(n, narrowed.Right + 10 + acw);
+}
+
 TEST(GridCellData, SortArrowsAreLoadedOnceAndKept) {
     SortArrows arrows;
     EXPECT_FALSE(arrows.arrowUp);
@@ -302,6 +374,14 @@ TEST(GridIterators, CheckedRowsInOrderOrTheCurrentRow) {
     // The iterator that clears on destruction has cleared the checks.
     EXPECT_FALSE(grid.IsChecked());
     EXPECT_FALSE(grid.getChecks(5));
+    // A checked fixed row is not one of the rows the iterators give.
+    grid.checkRow(0, true);
+    ASSERT_TRUE(grid.IsChecked());
+    GridIterator it(&grid, false);
+    EXPECT_EQ(it.GetFirst(-1), -1);
+    EXPECT_EQ(it.GetNext(), -1);
+    ReverseGridIterator back(&grid, false);
+    EXPECT_EQ(back.GetFirst(), -1);
 }
 
 } // namespace grid_cell_data_test

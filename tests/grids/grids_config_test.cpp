@@ -163,6 +163,36 @@ TEST(GridsConfig, StoredLayoutsAreReconciledWithTheGridsColumns) {
     }
 }
 
+// The align column is stored as a flag: the set-up one or none. The layout
+// keeps the grid's one-line mode.
+TEST(GridsConfig, TheAlignColumnAndTheOneLineModeAreStoredAsFlags) {
+    const INIT_GRID aligned = {5, 4, 2, 1, 1, "Aligned", 1, false};
+    Owner owner(5, 4, 600, 200);
+    QV_column_grid& grid = owner.grid;
+    grid.init_grid(&aligned, kColumns);
+    ASSERT_EQ(grid.getAlignColId(), 2);
+    config::Grid entry(nullptr);
+    grid.OneLineList = true;
+    grid.SetColumnsToGridData(&entry);
+    EXPECT_TRUE(entry.AlignCol);
+    EXPECT_TRUE(entry.OneLineList);
+    ASSERT_EQ(entry.getColumns().Count(), 5);
+    EXPECT_EQ(entry.getColumns().getColumn(2)->Id, "C");
+
+    entry.AlignCol = false;
+    entry.OneLineList = false;
+    ASSERT_TRUE(grid.SetColumnsFromGridData(&entry));
+    EXPECT_EQ(grid.getAlignColId(), -1);
+    EXPECT_FALSE(grid.OneLineList);
+    config::Grid without(nullptr);
+    grid.SetColumnsToGridData(&without);
+    EXPECT_FALSE(without.AlignCol) << "no align column is not the set-up one";
+
+    entry.AlignCol = true;
+    ASSERT_TRUE(grid.SetColumnsFromGridData(&entry));
+    EXPECT_EQ(grid.getAlignColId(), 2);
+}
+
 TEST(GridsConfig, AGridWithoutIdNeverTouchesTheStore) {
     TempDir dir;
     Store store(dir);

@@ -429,4 +429,89 @@ TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorOnce) {
     EXPECT_NE(owner.grid->getActiveEditor(), nullptr);
 }
 
+// An open editor stays the cell's editor while columns and rows change
+// their sizes (the grid base asks whether to show its own editor then), so
+// the edit is still finished with Enter when the grid's data goes away.
+TEST(QvEditorsGridTest, EditingOutlivesSizeChangesAndEndsBeforeTheDataGoes) {
+    FormOwner owner;
+    owner.grid->FocusCell(1, 2);
+    owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+    ASSERT_TRUE(owner.edit->Visible());
+    ASSERT_TRUE(owner.grid->EditorMode());
+    owner.grid->SetColWidths(3, owner.grid->ColWidths(3) + 20);
+    owner.grid->SetRowHeights(2, owner.grid->RowHeights(2) + 10);
+    QApplication::processEvents();
+    EXPECT_TRUE(owner.grid->EditorMode());
+    ASSERT_TRUE(owner.edit->Visible());
+    EXPECT_EQ(owner.edit->Height(), owner.grid->CellRect(1, 2).Height() + 2);
+    owner.grid->setValidData(false);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(owner.edit->Visible());
+    EXPECT_FALSE(owner.grid->EditorMode());
+    EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
+    owner.grid->setValidData(true);
+}
+
+// An editor whose exit is refused keeps the current cell: a click on
+// another cell is ignored and the editor keeps its text and the focus.
+TEST(QvEditorsGridTest, AClickElsewhereLeavesAnEditorThatRefusesToClose) {
+    FormOwner owner;
+    owner.grid->FocusCell(1, 2);
+    owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+    ASSERT_TRUE(owner.edit->Visible());
+    int asked = 0;
+    owner.edit->OnExit = [&](TObject*, bool& allow) {
+        ++asked;
+        allow = false;
+    };
+    QWidget* viewport = owner.grid->ScrollArea()->viewport();
+    const TRect cell = owner.grid->CellRect(2, 3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(owner.grid->Col(), 1);
+    EXPECT_EQ(owner.grid->Row(), 2);
+    EXPECT_TRUE(owner.edit->Visible());
+    EXPECT_TRUE(owner.edit->Focused());
+    EXPECT_TRUE(owner.grid->EditorMode());
+    EXPECT_EQ(owner.edit->Text(), u"a");
+    // Allowed, the same click closes the editor and moves on.
+    owner.edit->OnExit = nullptr;
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.Left + 5, cell.Top + 5));
+    QApplication::processEvents();
+    EXPECT_FALSE(owner.edit->Visible());
+    EXPECT_EQ(owner.grid->Col(), 2);
+    EXPECT_EQ(owner.grid->Row(), 3);
+}
+
+// A multi-line editor grows its row as its text grows, line by line, and
+// the editor keeps covering the cell.
+TEST(QvEditorsGridTest, AMultiLineEditorGrowsItsRowAsItsTextGrows) {
+    FormOwner owner;
+    auto* multi = new QV_multi_edit(&owner.form);
+    owner.grid->setColEditors(1, multi);
+    owner.grid->FocusCell(1, 3);
+    owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+    ASSERT_TRUE(multi->Visible());
+    const int oneLine = owner.grid->RowHeights(3);
+    QWidget* memo = QApplication::focusWidget();
+    ASSERT_NE(memo, nullptr);
+    int previous = oneLine;
+    for (int line = 2; line <= 4; ++line) {
+        SCOPED_TRACE(line);
+        owner.type(memo, Qt::Key_Return);
+        owner.type(memo, Qt::Key_B);
+        const int height = owner.grid->RowHeights(3);
+        EXPECT_GT(height, previous);
+        EXPECT_TRUE(owner.grid->EditorMode());
+        previous = height;
+        const TRect cell = owner.grid->CellRect(1, 3);
+        EXPECT_GE(multi->Height(), cell.Height());
+    }
+    EXPECT_GE(previous, 4 * DefaultQvFontTable()[0].height); // four lines
+    owner.grid->setColEditors(1, nullptr);
+}
+
 } // namespace qv_editors_grid_test

@@ -1040,6 +1040,21 @@ TEST_F(PreviewTest, MovingInTheGridSelectsTheRowsObjectsOnlyWithAutoSelect) {
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     QApplication::processEvents();
     EXPECT_EQ(bound_host::host().selected_objects(), sorted(branchObjects(page->getRow(2))));
+    // The row under the mouse decides: a double click on a header selects
+    // nothing, one on the fixed column (which leaves the current row where it
+    // is) the objects of its own row.
+    bound_host::host().clear_call_log();
+    const TRect header = page->grid->CellRect(2, 0);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                       QPoint((header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(bound_host::hostCalls({"select_many"}).empty());
+    const TRect fixed = page->grid->CellRect(0, 3);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                       QPoint((fixed.Left + fixed.Right) / 2, (fixed.Top + fixed.Bottom) / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(page->grid->Row(), 2);
+    EXPECT_EQ(bound_host::host().selected_objects(), sorted(branchObjects(page->getRow(3))));
 }
 
 TEST_F(PreviewTest, TheHostsSelectionMovesTheGridWithoutBeingSentBack) {

@@ -714,4 +714,42 @@ TEST_F(ChooserTest, AClickOnAFilterSwitchLeavesTheKeysToTheFilter) {
     }
 }
 
+// A double click chooses only on a cell of an entry: on a header (which
+// sorts), on the fixed column or on a check box the current entry stays
+// where it was and the dialog stays open.
+TEST_F(ChooserTest, ADoubleClickChoosesOnlyOnAnEntrysCell) {
+    struct Case {
+        const char* where;
+        TformPropertyChoose::DialogMode mode;
+        int colId;
+        bool header; // else the row of Height
+        bool chooses;
+    };
+    const Case cases[] = {
+        {"name header", TformPropertyChoose::SingleProperty, TformPropertyChoose::ColName, true,
+         false},
+        {"fixed column", TformPropertyChoose::SingleProperty, TformPropertyChoose::ColNone, false,
+         false},
+        {"entry's name", TformPropertyChoose::SingleProperty, TformPropertyChoose::ColName, false,
+         true},
+        {"check box", TformPropertyChoose::MultipleProperties, TformPropertyChoose::ColCheck, false,
+         false},
+        {"entry's value", TformPropertyChoose::MultipleProperties, TformPropertyChoose::ColValue,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        exporter::Property width;
+        width.set = u"Dimensions";
+        width.name = u"Width";
+        open(c.mode, width);
+        clickCell(TformPropertyChoose::ColName, rowOf(u"Width", u"Dimensions"));
+        ASSERT_TRUE(dialog->buttonOk->Enabled());
+        const int row = c.header ? 0 : rowOf(u"Height", u"Dimensions");
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, at(c.colId, row));
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->ModalResult(), c.chooses ? mrOk : mrNone);
+    }
+}
+
 } // namespace gui_property_choose_test
