@@ -282,6 +282,22 @@ public:
         cell.Data = FStored.Cell.Data;
         return true;
     }
+    // FindStored of the cell behind the noted one, when the noted cell is
+    // the one behind the last whose first format grew its item in its row
+    // and its format word was rewritten in place since (a cell formatted
+    // before its row was): the cell behind it, noted in its place; false
+    // when the note does not answer (FindCell then).
+    bool FindBehindStored(int32_t col, int32_t row, TXLSCellItem& cell) {
+        if (col - 1 != FStored.Col || row != FStored.Row || FStored.Changes != Changes())
+            return false;
+        int32_t xlate = 0;
+        uint8_t* const data = FBlockManager->NoteBehindNoted(FStored.Cell.Data, col - 1, xlate);
+        if (!data) return false;
+        FStored = {Changes(), col, row, {xlate, data}};
+        cell.XLate = xlate;
+        cell.Data = data;
+        return true;
+    }
     static TXLSCellType CellType(const TXLSCellItem& cell);
     static TXLSCellType XLateToCellType(int32_t code);
     static uint8_t* GetValue(const TXLSCellItem& cell);

@@ -405,7 +405,15 @@ TXLSCell* TXLSCell::Place(int32_t col, int32_t row) {
     FRow = row;
     // A cell the worksheet's value setter has just stored is answered from
     // the store's note of it: the cell FindCell finds while nothing changed.
-    if (!FCells->FindStored(col, row, FItem) && !FCells->FindCell(col, row, FItem)) {
+    if (!FCells->FindStored(col, row, FItem)) return PlaceUnstored(col, row);
+    FChanges = FCells->Changes();
+    FXF = FStyles->FXFs->GetItems(TXLSCellMMU::GetStyle(FItem));
+    return this;
+}
+
+TXLSCell* TXLSCell::PlaceUnstored(int32_t col, int32_t row) {
+    // So is the cell behind a noted one whose format changed in place.
+    if (!FCells->FindBehindStored(col, row, FItem) && !FCells->FindCell(col, row, FItem)) {
         FXF = nullptr;
         FChanges = ~uint64_t(0); // no cell to keep
         return nullptr;

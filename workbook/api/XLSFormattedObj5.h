@@ -376,6 +376,9 @@ private:
     }
     // GetItems on a cell the cursor does not stand on: finds it.
     TXLSCell* Place(int32_t col, int32_t row);
+    // Place of a cell the store's note of the cell just stored does not
+    // answer.
+    [[gnu::noinline]] TXLSCell* PlaceUnstored(int32_t col, int32_t row);
     // StyleChanged when the cell may have moved or gone since it was found.
     [[gnu::noinline]] void StyleChangedAfterStoreChanged();
 

@@ -484,6 +484,14 @@ public:
                FBlock->MemSize == noted.MemSize;
     }
     uint8_t* PrefixNoted(int32_t xlate, uint8_t*& next, int32_t& nextXLate);
+    // The noted item (see IsPrefixNoted) at data kept its size (its format
+    // word was rewritten where it stands, as a cell that had a format before
+    // its row was formatted): the item behind it noted instead, as the
+    // noted item's growth would have noted it, and the finder stood on its
+    // run. Its bytes and XLate; null (nothing changed) when the noted item
+    // is not its run's only item or no run of fixed-size items follows.
+    // Nothing moves, so the change count stays.
+    uint8_t* NoteBehindNoted(const uint8_t* data, int32_t item, int32_t& nextXLate);
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
     uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
         SetVector(v);

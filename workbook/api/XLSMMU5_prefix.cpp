@@ -231,3 +231,25 @@ uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t
     }
     return p;
 }
+
+uint8_t* TXLSMMUBlockManager::NoteBehindNoted(const uint8_t* data, int32_t item,
+                                              int32_t& nextXLate) {
+    if (!IsPrefixNoted(data, item)) return nullptr;
+    TPrefixed& noted = FPrefixed;
+    if (noted.Count != 1 || noted.Run == noted.Last) return nullptr;
+    uint8_t* const v = const_cast<uint8_t*>(data) - 2 - noted.Run;
+    const int32_t rest = noted.Run + 2 + FSettings.XLateSizes[noted.XLate];
+    const int32_t n = v[rest], x = v[rest + 1];
+    // (Neither an empty run, whose count byte has bit 7 set, nor an
+    // extended one, whose XLate byte has.)
+    if (n == 0 || ((n | x) & 0x80)) return nullptr;
+    FVectManager.FIterator.PlaceOnItems(rest, item + 1, noted.Run, n, x);
+    noted.Prev = noted.Run;
+    noted.Run = rest;
+    noted.Count = n;
+    noted.XLate = x;
+    noted.Item = item + 1;
+    noted.Data = v + rest + 2;
+    nextXLate = x;
+    return v + rest + 2;
+}

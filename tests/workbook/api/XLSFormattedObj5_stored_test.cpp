@@ -117,6 +117,72 @@ TEST(StoredCell, TheNoteRefusesOnceTheCellMovedOrWent) {
     }
 }
 
+// Rows whose values are stored, one with a format from its setter (a date),
+// then formatted left to right through the sheet's cursor, as a report sets
+// a row's formats after its values: the cell behind the dated one is placed
+// from the note when a run of fixed-size items follows it, the note answers
+// only with the cell FindCell finds, and the sheet ends as with a cursor
+// that finds every cell.
+TEST(StoredCell, TheCellBehindACellFormattedWithItsValueIsPlacedFromTheNote) {
+    using Sheet = TXLSWorksheet;
+    const struct {
+        const char* name;
+        std::function<void(Sheet&, int32_t)> behind; // the cells behind column 3
+        int32_t next;                                // the first cell behind it (-1: none)
+        bool noted;
+    } cases[] = {
+        {"a number", [](Sheet& ws, int32_t r) { ws.SetAsFloat(4, r, 2.5); }, 4, true},
+        {"a run of numbers",
+         [](Sheet& ws, int32_t r) {
+             for (int32_t c = 4; c < 8; ++c)
+                 ws.SetAsFloat(c, r, 100000 + c);
+         },
+         4, true},
+        {"a text, then a flag",
+         [](Sheet& ws, int32_t r) {
+             ws.SetAsString(4, r, u"t" + XLSIntToStr(r));
+             ws.SetAsBoolean(5, r, true);
+         },
+         4, true},
+        // Both dated cells in one run: the first is not its run's only item.
+        {"another date", [](Sheet& ws, int32_t r) { ws.SetAsDateTime(4, r, 45001 + r); }, 4, false},
+        {"a gap, then a number", [](Sheet& ws, int32_t r) { ws.SetAsFloat(6, r, 1); }, 6, false},
+        {"nothing", [](Sheet&, int32_t) {}, -1, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        DARAViroZuzudER5 books[2];
+        for (int i = 0; i < 2; ++i) {
+            Sheet& ws = *books[i].GetItems(0);
+            TXLSCellMMU& cells = *ws.Cells();
+            for (int32_t r = 0; r < 40; ++r) {
+                ws.SetAsFloat(0, r, r);
+                ws.SetAsFloat(1, r, 12.5);
+                ws.SetAsInteger(2, r, r % 7);
+                ws.SetAsDateTime(3, r, 45000 + r);
+                test.behind(ws, r);
+                for (int32_t c = 0; c < 10; ++c) {
+                    // The second book's cursor finds every cell.
+                    if (i == 1) cells.BlockManager().Changed();
+                    TXLSCell* cell = ws.GetCell(c, r);
+                    if (i == 0 && c == test.next) {
+                        bool hit = false;
+                        ExpectNoteAgrees(cells, c, r, "row " + std::to_string(r), &hit);
+                        if (HasFatalFailure()) return;
+                        EXPECT_EQ(hit, test.noted) << "row " << r;
+                    }
+                    if (!cell) continue;
+                    cell->SetCellColorsAndFontStyle(r % 10 == 0 ? 0xDDEEFF : 0xFFFFFF, 0, 0);
+                    if (i == 1) cells.BlockManager().Changed();
+                    ws.GetCell(c, r)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin,
+                                                     0x808080, cbsThin, 0x808080);
+                }
+            }
+        }
+        EXPECT_EQ(Dump(books[0], *books[0].GetItems(0)), Dump(books[1], *books[1].GetItems(0)));
+    }
+}
+
 // The sheet's cursor, placed from the store's note where a value setter has
 // just stored the cell, against the same cursor in a second book where the
 // store's change count is moved before every placing, so that it always
