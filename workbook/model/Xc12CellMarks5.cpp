@@ -115,14 +115,30 @@ void TXc12CellMarks::ClearCells(int32_t col1, int32_t row1, int32_t col2, int32_
 }
 
 size_t TXc12CellMarks::FindRowSpans(int32_t row) const {
-    auto at = !RowSpans.empty() && RowSpans.back().Row < row
+    // The entries' last rows rise as their first rows do (entries of
+    // several rows hold a row's only span).
+    auto at = !RowSpans.empty() && RowSpans.back().End() < row
                   ? RowSpans.end()
                   : std::lower_bound(RowSpans.begin(), RowSpans.end(), row,
-                                     [](const TXc12RowSpan& s, int32_t r) { return s.Row < r; });
+                                     [](const TXc12RowSpan& s, int32_t r) { return s.End() < r; });
     return size_t(at - RowSpans.begin());
 }
 
+void TXc12CellMarks::SplitRowSpans(int32_t row) {
+    const size_t at = FindRowSpans(row);
+    if (at == RowSpans.size() || RowSpans[at].Rows == 1 || RowSpans[at].Row > row) return;
+    const TXc12RowSpan s = RowSpans[at];
+    TXc12RowSpan parts[3];
+    size_t n = 0;
+    if (s.Row < row) parts[n++] = TXc12RowSpan{s.Row, s.First, s.Last, row - s.Row};
+    parts[n++] = TXc12RowSpan{row, s.First, s.Last, 1};
+    if (s.End() > row) parts[n++] = TXc12RowSpan{row + 1, s.First, s.Last, s.End() - row};
+    RowSpans[at] = parts[0];
+    RowSpans.insert(RowSpans.begin() + ptrdiff_t(at + 1), parts + 1, parts + n);
+}
+
 void TXc12CellMarks::RemoveRowSpans(int32_t row) {
+    SplitRowSpans(row);
     size_t first = FindRowSpans(row), last = first;
     while (last < RowSpans.size() && RowSpans[last].Row == row)
         ++last;
@@ -130,10 +146,28 @@ void TXc12CellMarks::RemoveRowSpans(int32_t row) {
 }
 
 bool TXc12CellMarks::SetRowSpan(int32_t row, int32_t first, int32_t last) {
+    // A reader sets them row after row: a row behind the last has none yet,
+    // and the row right behind an entry of the same one span joins it.
+    if (RowSpans.empty() || RowSpans.back().End() < row) {
+        if (first < 1 || last < first || last > XLS_MAXCOL + 1) return false;
+        const TXc12RowSpan span{row, uint16_t(first - 1), uint16_t(last - 1), 1};
+        if (!RowSpans.empty()) {
+            TXc12RowSpan& back = RowSpans.back();
+            const size_t n = RowSpans.size();
+            const bool alone = n < 2 || RowSpans[n - 2].Row != back.Row;
+            if (alone && back.End() + 1 == row && back.First == span.First &&
+                back.Last == span.Last) {
+                ++back.Rows;
+                return true;
+            }
+        }
+        RowSpans.push_back(span);
+        return true;
+    }
     RemoveRowSpans(row);
     if (first < 1 || last < first || last > XLS_MAXCOL + 1) return false;
     RowSpans.insert(RowSpans.begin() + ptrdiff_t(FindRowSpans(row)),
-                    TXc12RowSpan{row, uint16_t(first - 1), uint16_t(last - 1)});
+                    TXc12RowSpan{row, uint16_t(first - 1), uint16_t(last - 1), 1});
     return true;
 }
 
@@ -156,7 +190,7 @@ bool TXc12CellMarks::SetRowSpans(int32_t row, UnicodeStringView text) {
         if (colon == UnicodeStringView::npos || !SpanColumn(item.substr(0, colon), first) ||
             !SpanColumn(item.substr(colon + 1), last) || last < first)
             return false;
-        spans.push_back(TXc12RowSpan{row, uint16_t(first - 1), uint16_t(last - 1)});
+        spans.push_back(TXc12RowSpan{row, uint16_t(first - 1), uint16_t(last - 1), 1});
         at = end;
     }
     if (spans.empty()) return false;
@@ -166,7 +200,7 @@ bool TXc12CellMarks::SetRowSpans(int32_t row, UnicodeStringView text) {
 
 UnicodeString TXc12CellMarks::RowSpansText(int32_t row) const {
     UnicodeString text;
-    for (size_t i = FindRowSpans(row); i < RowSpans.size() && RowSpans[i].Row == row; ++i) {
+    for (size_t i = FindRowSpans(row); i < RowSpans.size() && RowSpans[i].Row <= row; ++i) {
         if (!text.empty()) text += u' ';
         text += XLSIntToStr(RowSpans[i].First + 1) + u":" + XLSIntToStr(RowSpans[i].Last + 1);
     }
@@ -177,21 +211,38 @@ void TXc12CellMarks::InsertRows(int32_t at, int32_t count) {
     if (count <= 0) return;
     for (TXc12CellMark& m : Cells)
         if (m.Row >= at) m.Row += count;
+    SplitRowSpans(at); // an entry across the row parts there
     for (TXc12RowSpan& s : RowSpans)
         if (s.Row >= at) s.Row += count;
     RemoveIf(Cells, [](const TXc12CellMark& m) { return m.Row > XLS_MAXROW; });
-    RemoveIf(RowSpans, [](const TXc12RowSpan& s) { return s.Row > XLS_MAXROW; });
+    RemoveIf(RowSpans, [](TXc12RowSpan& s) {
+        if (s.Row > XLS_MAXROW) return true;
+        s.Rows = std::min(s.Rows, XLS_MAXROW - s.Row + 1); // the rows pushed off go
+        return false;
+    });
 }
 
 void TXc12CellMarks::DeleteRows(int32_t first, int32_t last) {
     if (last < first) return;
     const int32_t n = last - first + 1;
     RemoveIf(Cells, [&](const TXc12CellMark& m) { return m.Row >= first && m.Row <= last; });
-    RemoveIf(RowSpans, [&](const TXc12RowSpan& s) { return s.Row >= first && s.Row <= last; });
+    // An entry keeps its rows outside first..last; those after them move up
+    // to join those before.
+    RemoveIf(RowSpans, [&](TXc12RowSpan& s) {
+        if (s.Row > last) {
+            s.Row -= n;
+            return false;
+        }
+        if (s.End() < first) return false;
+        const int32_t before = std::max(0, first - s.Row);
+        const int32_t after = std::max(0, s.End() - last);
+        if (before + after == 0) return true;
+        if (before == 0) s.Row = first;
+        s.Rows = before + after;
+        return false;
+    });
     for (TXc12CellMark& m : Cells)
         if (m.Row > last) m.Row -= n;
-    for (TXc12RowSpan& s : RowSpans)
-        if (s.Row > last) s.Row -= n;
 }
 
 void TXc12CellMarks::InsertColumns(int32_t at, int32_t count) {

@@ -34,11 +34,16 @@ struct TXc12CellMark {
 uint64_t Xc12CellMarkValue(const TXLSCellItem& cell);
 
 // One span of a row: columns First..Last (0-based). A row with several
-// spans has one entry for each, in the order read.
+// spans has one entry for each, in the order read. Rows that follow each
+// other with the same one span share an entry: Row is the first of them,
+// Rows their count (a sheet's producer writes the same span on every row).
 struct TXc12RowSpan {
     int32_t Row = 0;
     uint16_t First = 0;
     uint16_t Last = 0;
+    int32_t Rows = 1;
+    // The last row of the entry.
+    int32_t End() const { return Row + Rows - 1; }
 };
 
 class TXc12CellMarks {
@@ -72,7 +77,9 @@ public:
     bool SetRowSpan(int32_t row, int32_t first, int32_t last);
     // The row's spans as written ("1:5"), empty when it has none.
     UnicodeString RowSpansText(int32_t row) const;
-    // The position of the row's first span in RowSpans, or RowSpans.size().
+    // The position of the row's first span in RowSpans (an entry from
+    // before the row when its rows reach it), else of the first entry after
+    // the row, or RowSpans.size().
     size_t FindRowSpans(int32_t row) const;
 
     // Row and column edits of the worksheet: count rows or columns inserted
@@ -87,4 +94,7 @@ public:
 
 private:
     void RemoveRowSpans(int32_t row);
+    // The entry of several rows that holds the row split, so that the row
+    // has an entry of its own.
+    void SplitRowSpans(int32_t row);
 };

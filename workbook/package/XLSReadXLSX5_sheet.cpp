@@ -948,8 +948,9 @@ private:
     void LayoutWarning(const UnicodeString& what);
     // A row's or column's outline level as read: one past the seven levels
     // a sheet shows is kept, one outside what a row header holds (0..255)
-    // reads as 0; both told of.
-    int32_t OutlineLevel(int32_t level, const UnicodeString& where);
+    // reads as 0; both told of, at the row or column `what` of the number
+    // given (1-based).
+    int32_t OutlineLevel(int32_t level, const char16_t* what, int64_t number);
     // A number (CellNumber) onto the formula record or the event cell: one
     // that is not finite as the error #NUM!.
     template <class TTarget>
@@ -1079,7 +1080,7 @@ void TXLSReadSheetData::StoreRow(const TRowValues& v) {
     SetBit(options, xroPhonetic, v.Ph);
     SetBit(options, xroHeightStated, header.Height != 0xFFFF);
     header.Options = options;
-    header.OutlineLevel = uint8_t(OutlineLevel(v.OutlineLevel, u"row " + XmlIntToStr(row + 1)));
+    header.OutlineLevel = uint8_t(OutlineLevel(v.OutlineLevel, u"row ", row + 1));
     FCells.StoreRowHeader(row, header);
     if (v.SpanFirst > 0) FSheet->CellMarks.SetRowSpan(row, v.SpanFirst, v.SpanLast);
 }
@@ -1700,10 +1701,12 @@ void TXLSReadSheetData::LayoutWarning(const UnicodeString& what) {
     FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\", " + what, kErrCellValueRead);
 }
 
-int32_t TXLSReadSheetData::OutlineLevel(int32_t level, const UnicodeString& where) {
+int32_t TXLSReadSheetData::OutlineLevel(int32_t level, const char16_t* what, int64_t number) {
+    // The place's text is made only for a warning: for every row it cost
+    // more than the rest of the row's header.
     if (level >= 0 && level <= 7) return level;
     const bool kept = level > 7 && level <= 255;
-    LayoutWarning(where + u": the outline level " + XmlIntToStr(level) +
+    LayoutWarning(what + XmlIntToStr(number) + u": the outline level " + XmlIntToStr(level) +
                   u" is outside the 0..7 levels a sheet shows; " +
                   (kept ? u"kept as read" : u"read as 0"));
     return kept ? level : 0;
@@ -2000,7 +2003,7 @@ void TXLSReadSheetData::OnCol(x::TCT_Col& e) {
         Raise(u"the column range " + XmlIntToStr(e.FMin) + u".." + XmlIntToStr(e.FMax) +
               u" is outside the sheet");
     CheckStyle(e.FStyle, u"column " + XmlIntToStr(e.FMin));
-    const int32_t level = OutlineLevel(e.FOutlineLevel, u"column " + XmlIntToStr(e.FMin));
+    const int32_t level = OutlineLevel(e.FOutlineLevel, u"column ", e.FMin);
     TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(e.FStyle);
     FManager->FStyleSheet->XFEditor().UseStyle(xf);
     TXc12Column& column = *FSheet->Columns.Add(xf);

@@ -146,11 +146,11 @@ const TXc12CellMark* TXLSWriteSheetData::CellMark(int32_t col) {
 
 UnicodeString TXLSWriteSheetData::RowSpans(int32_t row) {
     const std::vector<TXc12RowSpan>& spans = FCurrSheet->CellMarks.RowSpans;
-    while (FNextSpan < spans.size() && spans[FNextSpan].Row < row)
+    while (FNextSpan < spans.size() && spans[FNextSpan].End() < row)
         ++FNextSpan;
-    if (FNextSpan == spans.size() || spans[FNextSpan].Row != row) return {};
+    if (FNextSpan == spans.size() || spans[FNextSpan].Row > row) return {};
     int32_t first = XLS_MAXCOL, last = 0;
-    for (size_t i = FNextSpan; i < spans.size() && spans[i].Row == row; ++i) {
+    for (size_t i = FNextSpan; i < spans.size() && spans[i].Row <= row; ++i) {
         first = std::min<int32_t>(first, spans[i].First);
         last = std::max<int32_t>(last, spans[i].Last);
     }

@@ -384,9 +384,16 @@ double TCompressionStream::GetCompressionRate() const {
 
 // ---- decompression --------------------------------------------------------------
 
-// igzip's inflate state (about 50 KiB, with its output history).
+// igzip's inflate state (about 50 KiB, with its output history), set up by
+// isal_inflate_init alone: zeroed first, every page of it was touched (and
+// faulted in) even for a part of a few bytes, where the inflate uses a few.
 struct TDecompressionStream::TIgzip {
-    inflate_state state{};
+    TIgzip() {
+        isal_inflate_init(&state);
+        state.next_in = nullptr;
+        state.avail_in = 0;
+    }
+    inflate_state state;
     // Bytes igzip took past the end of the deflate data (it reads ahead).
     uint32_t ahead = 0;
 };
@@ -401,7 +408,6 @@ TDecompressionStream::TDecompressionStream(TStream& source, int64_t compressedSi
     : TCustomZlibStream(source), FSize(compressedSize), FFullSize(compressedSize), FZipMode(true) {
     FStart = FStrmPos;
     FIgzip = std::make_unique<TIgzip>();
-    isal_inflate_init(&FIgzip->state);
 }
 
 TDecompressionStream::~TDecompressionStream() {

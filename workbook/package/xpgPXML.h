@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -139,8 +140,23 @@ private:
     void SetName(char* start, char* end);
     bool ScanAttributes(size_t& pos, bool& emptyTag, bool& declaration);
 
+    // The buffer's allocator leaves new bytes as they are: each is written
+    // by a read before it is looked at, and zeroing the buffer touched (and
+    // faulted in) every page of it, also for a part of a few bytes.
+    template <class T> struct TBufferAllocator : std::allocator<T> {
+        TBufferAllocator() = default;
+        template <class U> TBufferAllocator(const TBufferAllocator<U>&) noexcept {}
+        template <class U> struct rebind {
+            using other = TBufferAllocator<U>;
+        };
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+
     bool html_ = false; // reading through LoadFromStreamHtml
-    std::vector<char> buf_;
+    std::vector<char, TBufferAllocator<char>> buf_;
     size_t filled_ = 0;
     bool eof_ = false;
     int64_t consumed_ = 0;

@@ -123,7 +123,8 @@ int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
         }
     } release{*this};
     FStream = &stream;
-    buf_.assign(kChunk, 0);
+    buf_.clear();
+    buf_.resize(kChunk);
     filled_ = 0;
     eof_ = false;
     consumed_ = 0;

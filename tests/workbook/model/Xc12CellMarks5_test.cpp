@@ -27,16 +27,17 @@ std::string CellsText(const TXc12CellMarks& marks) {
     return out;
 }
 
-// The row spans as "row=text" in row order.
+// The row spans as "row=text" in row order, a row of each entry's rows.
 std::string SpansText(const TXc12CellMarks& marks) {
     std::string out;
     int32_t last = -1;
-    for (const TXc12RowSpan& s : marks.RowSpans) {
-        if (s.Row == last) continue;
-        last = s.Row;
-        out += (out.empty() ? "" : " ") + std::to_string(s.Row) + "=" +
-               Utf8Ascii(marks.RowSpansText(s.Row));
-    }
+    for (const TXc12RowSpan& s : marks.RowSpans)
+        for (int32_t row = s.Row; row <= s.End(); ++row) {
+            if (row == last) continue;
+            last = row;
+            out += (out.empty() ? "" : " ") + std::to_string(row) + "=" +
+                   Utf8Ascii(marks.RowSpansText(row));
+        }
     return out;
 }
 
@@ -119,6 +120,56 @@ TEST(Xc12CellMarks, RowAndColumnEditsMoveAndDropMarksWithTheirCells) {
         TXc12CellMarks marks = filled();
         c.apply(marks);
         EXPECT_EQ(CellsText(marks), c.cells) << c.edit;
+        EXPECT_EQ(SpansText(marks), c.spans) << c.edit;
+    }
+}
+
+TEST(Xc12CellMarks, RowsOfOneSpanShareAnEntryThatEditsPartAsTheyMustAndEachRowReadsItsOwn) {
+    // Rows 2..7 with columns 1..12, as a producer writes them on every row.
+    auto filled = [] {
+        TXc12CellMarks marks;
+        for (int32_t row = 2; row <= 7; ++row)
+            marks.SetRowSpan(row, 1, 12);
+        return marks;
+    };
+    EXPECT_EQ(filled().RowSpans.size(), 1u);
+    const struct {
+        const char* edit;
+        void (*apply)(TXc12CellMarks&);
+        std::string spans;
+    } cases[] = {
+        {"none", [](TXc12CellMarks&) {}, "2=1:12 3=1:12 4=1:12 5=1:12 6=1:12 7=1:12"},
+        {"a row of them given another span", [](TXc12CellMarks& m) { m.SetRowSpan(4, 2, 3); },
+         "2=1:12 3=1:12 4=2:3 5=1:12 6=1:12 7=1:12"},
+        {"a row of them given two spans", [](TXc12CellMarks& m) { m.SetRowSpans(2, u"1:2 4:6"); },
+         "2=1:2 4:6 3=1:12 4=1:12 5=1:12 6=1:12 7=1:12"},
+        {"the last given a wrong span", [](TXc12CellMarks& m) { m.SetRowSpans(7, u"x"); },
+         "2=1:12 3=1:12 4=1:12 5=1:12 6=1:12"},
+        {"a different span behind them", [](TXc12CellMarks& m) { m.SetRowSpan(8, 1, 11); },
+         "2=1:12 3=1:12 4=1:12 5=1:12 6=1:12 7=1:12 8=1:11"},
+        {"a row after a gap", [](TXc12CellMarks& m) { m.SetRowSpan(9, 1, 12); },
+         "2=1:12 3=1:12 4=1:12 5=1:12 6=1:12 7=1:12 9=1:12"},
+        {"2 rows inserted inside", [](TXc12CellMarks& m) { m.InsertRows(4, 2); },
+         "2=1:12 3=1:12 6=1:12 7=1:12 8=1:12 9=1:12"},
+        {"2 rows inserted at the first", [](TXc12CellMarks& m) { m.InsertRows(2, 2); },
+         "4=1:12 5=1:12 6=1:12 7=1:12 8=1:12 9=1:12"},
+        {"rows 4..5 deleted", [](TXc12CellMarks& m) { m.DeleteRows(4, 5); },
+         "2=1:12 3=1:12 4=1:12 5=1:12"},
+        {"rows 0..3 deleted", [](TXc12CellMarks& m) { m.DeleteRows(0, 3); },
+         "0=1:12 1=1:12 2=1:12 3=1:12"},
+        {"rows 6..9 deleted", [](TXc12CellMarks& m) { m.DeleteRows(6, 9); },
+         "2=1:12 3=1:12 4=1:12 5=1:12"},
+        {"rows 1..8 deleted", [](TXc12CellMarks& m) { m.DeleteRows(1, 8); }, ""},
+        {"rows inserted pushing rows 6..7 off the sheet",
+         [](TXc12CellMarks& m) { m.InsertRows(0, XLS_MAXROW - 5); },
+         (std::to_string(XLS_MAXROW - 3) + "=1:12 " + std::to_string(XLS_MAXROW - 2) + "=1:12 " +
+          std::to_string(XLS_MAXROW - 1) + "=1:12 " + std::to_string(XLS_MAXROW) + "=1:12")},
+        {"column B deleted", [](TXc12CellMarks& m) { m.DeleteColumns(1, 1); },
+         "2=1:11 3=1:11 4=1:11 5=1:11 6=1:11 7=1:11"},
+    };
+    for (const auto& c : cases) {
+        TXc12CellMarks marks = filled();
+        c.apply(marks);
         EXPECT_EQ(SpansText(marks), c.spans) << c.edit;
     }
 }
