@@ -11,6 +11,31 @@ namespace {
 
 constexpr char16_t kCR = u'\r';
 
+// The author's name as simple-tag text: the builder reads it back unchanged,
+// so a name holding "<" or "&amp;" is not taken for a tag or an entity.
+UnicodeString CommentAuthorAsTagText(const UnicodeString& name) {
+    UnicodeString out;
+    for (char16_t c : name) {
+        switch (c) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // ---- TXLSComment -------------------------------------------------------------------------
@@ -119,7 +144,8 @@ TXLSComment* TXLSComments::Add(int32_t col, int32_t row, const UnicodeString& au
 TXLSComment* TXLSComments::AddSimpleTags(int32_t col, int32_t row, const UnicodeString& text) {
     TXLSComment* comment = AddAt(col, row);
     const UnicodeString tagged =
-        FAuthor.empty() ? text : u"<b>" + FAuthor + u":" + kCR + u"</b>" + text;
+        FAuthor.empty() ? text
+                        : u"<b>" + CommentAuthorAsTagText(FAuthor) + u":" + kCR + u"</b>" + text;
     TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
     const TXc12Font& base = *styles.FFonts->MakeCommentFont(false);
     UnicodeString plain;

@@ -138,6 +138,26 @@ TEST(CommentsApi, SimpleTagsWithoutAuthorStartInTheRegularFont) {
     EXPECT_EQ(model.GetItems(2).Font->GetSize(), 12);
 }
 
+TEST(CommentsApi, SimpleTagsKeepAnAuthorNameThatLooksLikeTags) {
+    const char16_t* const authors[] = {u"A<b>", u"R&amp;D", u"x>y\"z", u"<i>Ann</i>"};
+    for (const char16_t* name : authors) {
+        SCOPED_TRACE(U8(name));
+        const UnicodeString author = name;
+        DARAViroZuzudER5 book;
+        TXLSComments& comments = *book.GetItems(0)->GetComments();
+        comments.Add(0, 0, author, u"x"); // sets the default author
+        TXLSComment* c = comments.AddSimpleTags(1, 1, u"y");
+        TXc12Comment& model = *c->Xc12Comment();
+        EXPECT_EQ(model.Text, author + u":\ry");
+        EXPECT_EQ(c->GetPlainTextNoAuthor(), u"\ry");
+        ASSERT_EQ(model.Count(), 2);
+        EXPECT_EQ(model.GetItems(0).Index, 0);
+        EXPECT_TRUE(IsBold(model.GetItems(0).Font));
+        EXPECT_EQ(model.GetItems(1).Index, int32_t(author.size()) + 2);
+        EXPECT_FALSE(IsBold(model.GetItems(1).Font));
+    }
+}
+
 TEST(CommentsApi, AssignAppendsCopies) {
     DARAViroZuzudER5 book;
     book.Add();
