@@ -31,25 +31,11 @@
 #include <string>
 #include <vector>
 
-// The sanitizer build checks for leaks at the end (g++ and clang say so apart).
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRO_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRO_LEAK_CHECKED 1
-#endif
-#endif
-#ifndef TAVRO_LEAK_CHECKED
-#define TAVRO_LEAK_CHECKED 0
-#endif
-#if TAVRO_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "host/api/host_text.h"
 #include "host/app/host_library.h"
 #include "host/app/plugin_loader.h"
 #include "host/app/script.h"
+#include "host/gui/leak_check.h"
 #include "host/gui/main_window.h"
 #include "host/gui/window_script.h"
 
@@ -190,6 +176,7 @@ int run_window(int argc, char** argv, const std::string& model, const std::strin
         QAccessible::isActive();
     }
 #endif
+    orvana::gui::start_qt_thread_pool();
     std::cerr << qt_start_messages;
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
     if (!library) return 1;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "host/gui/leak_check.h"
+
 template <class App> class GuiTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -28,6 +30,7 @@ public:
         static char name[] = "tavro-test";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<App>(argc, argv);
+        orvana::gui::start_qt_thread_pool();
         const std::string folder = "/usr/share/fonts/truetype/dejavu/";
         for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                  "DejaVuSans-BoldOblique.ttf", "DejaVuSansMono.ttf",

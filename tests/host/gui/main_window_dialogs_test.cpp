@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "host/app/plugin_loader.h"
+#include "host/gui/leak_check.h"
 #include "host/gui/main_window.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/temp_dir.h"
@@ -51,6 +52,7 @@ public:
         static char name[] = "host-gui-test";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
+        orvana::gui::start_qt_thread_pool();
         if (before)
             setenv("QT_QPA_PLATFORM", saved.c_str(), 1);
         else
