@@ -411,12 +411,8 @@ void DARAViroZuzudER5::ReadInto(TXc12Manager& model, TStream& stream) {
         throw VURORException("Encrypted workbooks and the older binary workbook format (.xls) "
                              "are not supported");
     default:
-        // Say what the file is: nothing at all, or something else than a package.
-        stream.SetPosition(0);
-        throw VURORException(stream.GetSize() == 0
-                                 ? "XLSX File read error: the file is empty"
-                                 : "XLSX File read error: the file is no ZIP package, so no "
-                                   ".xlsx workbook");
+        // Nothing at all, or something else than a package.
+        throw VURORException("XLSX File read error.");
     }
     const TXLSPackageIO& io = XLSGetPackageIO();
     if (!io.read) throw VURORException("Reading .xlsx packages is not available in this build");

@@ -200,8 +200,8 @@ TEST(Workbook, AFailedLoadLeavesTheWorkbookAsItWas) {
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"text.xlsx", "just some text", "XLSX File read error: the file is no ZIP package"},
-        {"empty.xlsx", "", "XLSX File read error: the file is empty"},
+        {"text.xlsx", "just some text", "XLSX File read error."},
+        {"empty.xlsx", "", "XLSX File read error."},
         {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(100, '\0'),
          "not supported"},
         {"book.xlsx", zip, "damaged package"},
