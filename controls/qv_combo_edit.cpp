@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QListView>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
@@ -76,9 +78,13 @@ void QV_list_box::DoExit() {
 }
 
 void QV_list_box::KeyPress(char16_t& key) {
-    const bool enter = key == u'\r';
     TListBox::KeyPress(key);
-    if (enter) select_next();
+    // An OnKeyPress that took the Enter (cleared it) keeps the focus here.
+    if (key == u'\r') select_next();
+}
+
+void QV_list_box::Ctl3DChanged() {
+    ListView()->setFrameShadow(Ctl3D() ? QFrame::Sunken : QFrame::Plain);
 }
 
 bool QV_list_box::notify_top_index() {
@@ -176,6 +182,11 @@ void QV_combo_edit::createListBox() {
         listBoxOnDrawItem(c, i, r, st);
     };
     listBox_->SetBorderStyle(bsSingle);
+    // One flat pixel of border and no horizontal scroll bar (a list box has
+    // none): the popup's height (its first items' and 3) holds those items
+    // whole.
+    listBox_->SetCtl3D(false);
+    listBox_->ListView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listBox_->SetStyle(lbOwnerDrawVariable);
     // The keys stay in the edit, which passes them on; a click on the list
     // does not take the focus from it.
@@ -439,8 +450,17 @@ void QV_combo_edit::WndProc(TMessage& message) {
 
 bool QV_combo_edit::HandleEvent(QEvent* event) {
     const bool handled = QV_multi_edit::HandleEvent(event);
-    // Moved or sized, the edit leaves the popup behind: it closes.
-    if (dropped_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        setDroppedDown(false);
+    // Moved or sized, the edit leaves the popup behind: it closes. A notice
+    // that repeats the place or size it had (one held back since the edit
+    // was made) is no move.
+    if (dropped_) {
+        const bool moved =
+            event->type() == QEvent::Move &&
+            static_cast<QMoveEvent*>(event)->oldPos() != static_cast<QMoveEvent*>(event)->pos();
+        const bool sized =
+            event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->oldSize() !=
+                                                   static_cast<QResizeEvent*>(event)->size();
+        if (moved || sized) setDroppedDown(false);
+    }
     return handled;
 }

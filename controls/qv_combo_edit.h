@@ -70,6 +70,8 @@ public:
     void DoExit() override;
     void KeyPress(char16_t& key) override;
     void WndProc(TMessage& message) override;
+    // Without Ctl3D a single border is one flat pixel, else sunken.
+    void Ctl3DChanged() override;
 
 private:
     // In virtual mode: reports a new first visible item; false when the

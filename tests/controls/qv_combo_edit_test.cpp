@@ -12,8 +12,11 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +168,25 @@ TEST(ComboEdit, ThePopupHeightCountsAtMostDropDownCountItems) {
     combo->setDroppedDown(true);
     EXPECT_EQ(combo->DropDownWindow()->Height(), 5 * one + 3);
     combo->setDroppedDown(false);
+}
+
+TEST(ComboEdit, ThePopupShowsItsFirstItemsWholeAndScrollsOnlyWhenThereAreMore) {
+    for (int count : {3, 30}) {
+        ShownForm f;
+        auto* combo = f.combo(10);
+        for (int i = 0; i < count; ++i)
+            combo->ListBox()->Items().Add(u"item " + QString::number(i).toStdU16String());
+        combo->DropDownCount = 5;
+        combo->setDroppedDown(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->DropDownWindow()->Widget()));
+        QListView* view = combo->ListBox()->ListView();
+        const int shown = std::min(count, 5);
+        const QRect last = view->visualRect(view->model()->index(shown - 1, 0));
+        EXPECT_LE(last.bottom(), view->viewport()->height() - 1) << count;
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible()) << count;
+        EXPECT_EQ(view->verticalScrollBar()->isVisible(), count > 5) << count;
+        combo->setDroppedDown(false);
+    }
 }
 
 TEST(ComboEdit, NearTheScreensBottomThePopupOpensAboveTheEdit) {
@@ -337,6 +359,57 @@ TEST(ListBox, ANonVirtualListGivesItsItemsText) {
     EXPECT_EQ(color, clWhite) << "the colour is not used";
     EXPECT_EQ(list.GetString(5, 0, nullptr), u"") << "outside the items";
     EXPECT_EQ(list.get_count(), 1);
+}
+
+TEST(ComboEdit, AutoDropDownOpensOnEntryAndOnlyARealMoveOrSizeClosesThePopup) {
+    struct Case {
+        const char* what;
+        std::function<void(QV_combo_edit*)> change; // null: nothing changes
+        bool open;
+    };
+    const Case cases[] = {
+        {"entered at once after it was made", nullptr, true},
+        {"the same place and size set again",
+         [](QV_combo_edit* c) { c->SetBounds(10, 10, 150, 24); }, true},
+        {"moved", [](QV_combo_edit* c) { c->SetBounds(20, 10, 150, 24); }, false},
+        {"sized", [](QV_combo_edit* c) { c->SetBounds(10, 10, 170, 24); }, false},
+    };
+    for (const Case& k : cases) {
+        ShownForm f;
+        auto* combo = f.combo(10, {u"one", u"two"});
+        combo->AutoDropDown = true;
+        combo->SetFocus(); // before the notices of its making have been handled
+        QTest::qWait(20);
+        ASSERT_TRUE(combo->DroppedDown()) << k.what;
+        if (k.change) {
+            k.change(combo);
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(combo->DroppedDown(), k.open) << k.what;
+        EXPECT_EQ(combo->DropDownWindow()->Visible(), k.open) << k.what;
+    }
+}
+
+TEST(ListBox, EnterMovesToTheNextControlUnlessOnKeyPressTookIt) {
+    ShownForm f;
+    auto* list = new QV_list_box(&f.form);
+    list->SetParent(&f.form);
+    list->SetBounds(10, 10, 100, 80);
+    list->Items().Add(u"a");
+    auto* next = f.combo(120);
+    list->SetFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->Focused());
+    list->OnKeyPress = [](TObject*, char16_t& key) {
+        if (key == u'\r') key = 0;
+    };
+    QTest::keyClick(list->Widget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->Focused()) << "the handler took the Enter";
+    list->OnKeyPress = nullptr;
+    QTest::keyClick(list->Widget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(next->Focused());
 }
 
 } // namespace qv_combo_edit_test
