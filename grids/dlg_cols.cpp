@@ -227,8 +227,10 @@ void Tdlg_cols::btn_move_up_click(TObject*) {
 }
 
 void Tdlg_cols::btn_move_down_click(TObject*) {
+    // The first item (the grid's fixed selection column) keeps its place:
+    // nothing moves up past it and it moves down past nothing.
     const int i = list->IndexOf(list->Selected());
-    if (i >= 0 && i < list->Count() - 1) exchangeItems(i, i + 1);
+    if (i >= 1 && i < list->Count() - 1) exchangeItems(i, i + 1);
 }
 
 void Tdlg_cols::btn_default_click(TObject*) {

@@ -159,6 +159,11 @@ TEST(DlgCols, MovingExchangesTheGridsColumnsAndCarriesTheLocks) {
     EXPECT_EQ(grid.ColWidths(2), 40);
     click_button(dialog.btn_move_up);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 1, 3, 4, 5, 6})) << "nothing above item 1";
+    list->SetSelected(list->Items(0));
+    click_button(dialog.btn_move_down);
+    EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 1, 3, 4, 5, 6}))
+        << "the first item stays first";
+    EXPECT_EQ(captions_of(list)[0], u"Zaznaczenie");
     list->SetSelected(list->Items(2));
     click_button(dialog.btn_move_down);
     EXPECT_EQ(order_of(grid), (std::vector<int>{0, 2, 3, 1, 4, 5, 6}));
