@@ -139,8 +139,8 @@ void TLinkPainter::DrawLink(TCanvas* canvas, TLink& link) {
 }
 
 bool TLinkPainter::DrawRoute(TCanvas* canvas, TArrowType type, TPoint start, TPoint end, int jogX,
-                             int jogY, int detour, const TLagLeg& lagLeg, TPoint& tail,
-                             TPoint& tip) {
+                             int jogY, int detour, const TLagLeg& lagLeg, TPoint& tail, TPoint& tip,
+                             int runOn) {
     const auto lag = [&](int x, int y) {
         canvas->LineTo(x, y);
         if (lagLeg) lagLeg(TPoint{x, y});
@@ -154,7 +154,7 @@ bool TLinkPainter::DrawRoute(TCanvas* canvas, TArrowType type, TPoint start, TPo
     case atVertical:
         canvas->LineTo(start.X, end.Y + jogY);
         canvas->LineTo(start.X - jogX, end.Y);
-        lag(end.X, end.Y);
+        lag(end.X + runOn, end.Y);
         tail = {start.X, start.X == end.X ? start.Y : end.Y};
         return true;
     case atHorizontal:

@@ -41,10 +41,12 @@ public:
     // canvas's pen: jogX and jogY are the small corner jogs, detour the
     // offset of a detour's horizontal leg from start.Y. Routes 0 to 3 give
     // the arrow head's tail and tip and return true; a bracket (drawn by
-    // its caller) and any other value draw nothing and return false.
+    // its caller) and any other value draw nothing and return false. The
+    // last leg of route 1 ends at end.X + runOn (the head's tip stays at
+    // end): the planning control runs it on one jog past the tip.
     static bool DrawRoute(TCanvas* canvas, TArrowType type, TPoint start, TPoint end, int jogX,
-                          int jogY, int detour, const TLagLeg& lagLeg, TPoint& tail,
-                          TPoint& tip);
+                          int jogY, int detour, const TLagLeg& lagLeg, TPoint& tail, TPoint& tip,
+                          int runOn = 0);
 
     int RowHeight = 0;
     int LineWidth = 6;

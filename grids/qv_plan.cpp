@@ -302,6 +302,9 @@ void TPlan::setRoot(Smp_Node_Ex* root) {
     linkButtons.items.clear();
     rows.Clear();
     links.Clear();
+    // The selected node itself keeps the selection; only when it is gone
+    // does the first node with its user data take it.
+    TRow* sameData = nullptr;
     for (Smp_Node* n = root; n; n = n->get_next_visible()) {
         auto* node = static_cast<Smp_Node_Ex*>(n);
         bool visible = true;
@@ -309,16 +312,16 @@ void TPlan::setRoot(Smp_Node_Ex* root) {
         if (!visible) continue;
         TRow* row = rows.Add(node);
         if (OnGetWorks) OnGetWorks(this, row);
-        if (!SelectedRow && (node == oldNode || (oldData && node->data == oldData))) {
-            SelectedRow = row;
-            if (workData) {
-                for (TWork& w : row->Works)
-                    if (w.Data == workData) {
-                        SelectedWork = &w;
-                        break;
-                    }
+        if (!SelectedRow && node == oldNode) SelectedRow = row;
+        if (!sameData && oldData && node->data == oldData) sameData = row;
+    }
+    if (!SelectedRow) SelectedRow = sameData;
+    if (SelectedRow && workData) {
+        for (TWork& w : SelectedRow->Works)
+            if (w.Data == workData) {
+                SelectedWork = &w;
+                break;
             }
-        }
     }
     if (!SelectedRow && rows.Count() > 0) SelectedRow = rows.Items[0].get();
     if (!SelectedColumn && !SelectedWork) SelectedColumn = columns_->First(false);

@@ -369,7 +369,10 @@ void TPlan::DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx
         const TLinkPainter::TLagLeg lag = [&](TPoint end) {
             if (wd) DrawWorkingDaysLine(end.X, end.Y, link);
         };
-        head = TLinkPainter::DrawRoute(cv, routeOf(type), p, q, s, d, -c, lag, h1, h2);
+        // A side link's line runs on past the head's tip by the jog it
+        // made at its start (-s: away from the start).
+        head = TLinkPainter::DrawRoute(cv, routeOf(type), p, q, s, d, -c, lag, h1, h2,
+                                       type == atSide ? -s : 0);
     }
     if (head) {
         cv->Pen.Width = 1;

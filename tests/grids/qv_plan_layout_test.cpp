@@ -285,6 +285,14 @@ TEST(PlanLayout, RebuildKeepsTheSelectionByNodeOrUserDataAndDropsFilteredRows) {
     EXPECT_EQ(p.SelectedRow->Node, twin);
     ASSERT_NE(p.SelectedWork, nullptr) << "the twin's work of that Data";
     EXPECT_EQ(p.SelectedWork->Row->Node, twin);
+    // The selected node, still shown, keeps the selection even when a node
+    // before it has the same user data.
+    o.nodes[0]->data = twin->data;
+    p.OnGetNodeVisible = nullptr;
+    p.SelectCell(p.rows.Items[p.rows.GetRow(twin)].get(), p.SelectedColumn);
+    o.rebuild();
+    ASSERT_NE(p.SelectedRow, nullptr);
+    EXPECT_EQ(p.SelectedRow->Node, twin);
 }
 
 TEST(PlanLayout, ResizingRecomputesTheShownRowsAndDaysAndGrowsTheBuffer) {

@@ -210,4 +210,54 @@ TEST(PlanPaint, LinksTheirDottedContinuationAndButtons) {
     EXPECT_EQ(r.Left, p.DayToPixel(8) - 10 - 6);
 }
 
+// A link that goes down to its target's row and then across ends its line
+// one jog past the arrow head's tip, in the direction it runs: the pixels
+// beyond the tip lie in the target work and take the link's colour (one with
+// a thin pen, two with the thick pen of a link in conflict).
+TEST(PlanPaint, ASideLinksLineRunsOnPastTheHeadsTip) {
+    const struct {
+        const char* name;
+        TLinkType fromType, toType;
+        int fromStart, fromStop, toStart, toStop; // the two works' days
+        int fromDay, toDay, lag;
+        bool conflict; // drawn with a pen of width 2
+        int past;      // the direction beyond the tip: +1 right, -1 left
+        int stub;      // the pixels drawn beyond the tip
+    } cases[] = {
+        {"stop to start, lag ahead", ltStop, ltStart, 2, 5, 8, 12, 5, 8, 3, false, +1, 1},
+        {"start to stop, lag back", ltStart, ltStop, 8, 12, 1, 4, 8, 4, -4, false, -1, 1},
+        {"in conflict", ltStop, ltStart, 2, 5, 8, 12, 5, 8, 3, true, +1, 2},
+    };
+    const TColor linkColor = 0x20A020, workColor = 0xE0C0A0;
+    for (const auto& c : cases) {
+        OwnerPlan o(3, 700, 300, {});
+        o.works[0] = {TWork(c.fromStart, c.fromStop, workColor)};
+        o.works[2] = {TWork(c.toStart, c.toStop, workColor)};
+        o.plan->OnGetLinks = [&](TObject*, TLinks& links) {
+            TLink link(o.nodes[0], o.nodes[2]);
+            link.From.Type = c.fromType;
+            link.To.Type = c.toType;
+            link.From.Day = c.fromDay;
+            link.To.Day = c.toDay;
+            link.Lag = c.lag;
+            link.Color = linkColor;
+            link.Conflict = c.conflict;
+            links.Add(link);
+        };
+        o.rebuild();
+        TPlan& p = *o.plan;
+        const QImage image = o.paint();
+        const int32_t drawn = int32_t(ColorToRGB(c.conflict ? TColor(255) : linkColor));
+        const int tipX = p.DayToPixel(c.fromDay + c.lag) - 1;
+        const int y = p.RowToPixel(2) + p.rows.Height / 2;
+        // The leg across the target's row, and the pixels past the tip.
+        EXPECT_EQ(pixel_color(image, tipX - 10 * c.past, y), drawn) << c.name;
+        for (int k = 1; k <= c.stub; ++k)
+            EXPECT_EQ(pixel_color(image, tipX + k * c.past, y), drawn) << c.name << " +" << k;
+        // Further on the target work shows.
+        EXPECT_EQ(pixel_color(image, tipX + 4 * c.past, y), int32_t(ColorToRGB(workColor)))
+            << c.name;
+    }
+}
+
 } // namespace qv_plan_paint_test
