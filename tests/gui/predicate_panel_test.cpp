@@ -551,6 +551,64 @@ TEST_F(PanelTest, ShowMatchingInTheHostsView) {
     EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
 }
 
+// The value editor offers the model's values of the condition's kind, read
+// afresh on every entry: entities, names, materials, property names and
+// classification names; the references of the classification named in the
+// row just above (the classification's name part, or nothing when the row
+// above names none); no list for descriptions and property values, which
+// the model does not list.
+TEST_F(PanelTest, TheValueEditorOffersTheModelsValuesOfTheConditionsKind) {
+    open(bound_host::fixture("plugin/classified.ifc"));
+    bind(R"(<Selector><Include Type="Or">
+        <Entity Operation="Equal"><Value>IfcBeam</Value></Entity>
+        <Name Operation="Equal"><Value>x</Value></Name>
+        <Material Operation="Equal"><Value>x</Value></Material>
+        <Description Operation="Match"><Value>x</Value></Description>
+        <Property><Name Operation="Equal"><Value>Width</Value></Name>
+          <Value Operation="Greater"><Value>10</Value></Value></Property>
+        <Classification><ClassificationName Operation="Equal"><Value>Codes: A?</Value></ClassificationName>
+          <ClassificationReference Operation="Equal"><Value>x</Value></ClassificationReference></Classification>
+        <ClassificationReference Operation="Equal"><Value>x</Value></ClassificationReference>
+      </Include></Selector>)");
+    struct Case {
+        int row;
+        const char* what;
+        std::function<void(TStringList&)> load; // the plug-in's list, or none
+    };
+    const Case cases[] = {
+        {1, "entity", [&](TStringList& l) { object->loadEntities(l); }},
+        {2, "name", [&](TStringList& l) { object->loadNames(l); }},
+        {3, "material", [&](TStringList& l) { object->loadMaterials(l); }},
+        {4, "description", nullptr},
+        {6, "property's name", [&](TStringList& l) { object->loadPropertyNames(l, 0); }},
+        {7, "property's value", nullptr},
+        {9, "classification's name", [&](TStringList& l) { object->loadClassificationNames(l); }},
+        {10, "classification's reference",
+         [&](TStringList& l) { object->loadClassificationReferences(u"Codes: A?", l); }},
+        {11, "reference under an entity's row",
+         [&](TStringList& l) { object->loadClassificationReferences(u"", l); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u16string> expected;
+        if (c.load) {
+            TStringList list;
+            c.load(list);
+            for (int i = 0; i < list.Count(); ++i)
+                expected.push_back(list.Get(i));
+        }
+        openEditor(PredicatePanel::ColValue, c.row);
+        ASSERT_TRUE(editing());
+        std::vector<std::u16string> offered;
+        for (int i = 0; i < panel.comboValue->ItemCount(); ++i)
+            offered.push_back(panel.comboValue->Item(i));
+        EXPECT_EQ(offered, expected);
+        EXPECT_EQ(panel.comboValue->DroppedDown(), !expected.empty());
+        while (editing())
+            press(Qt::Key_Escape);
+    }
+}
+
 // A property condition of either kind becomes the other: the name and the
 // value's operation and text go over; another kind of source gives nothing.
 TEST(PredicateConversions, PropertyConditionsOfEitherKindBecomeTheOther) {

@@ -180,4 +180,85 @@ TEST(DmlText, FontsAreCopiedAndItemsConvertedKeepingTheirProperties) {
     EXPECT_FALSE(field.FA_R->FA_RPr);
 }
 
+// The run properties of a one-paragraph text box as read and written back:
+// a false given explicitly stays, values that are true unless given ("dirty",
+// "smtClean") are written only when false, the children go out in the
+// markup's order whatever the file's, the underline's follow-the-text marks
+// stay, and a right-to-left child the markup does not hold is reported and
+// left out without losing the children after it.
+TEST(DmlText, RunPropertiesKeepWhatWasGivenInTheMarkupsOrder) {
+    const auto runBack = [](const std::string& rPr, std::vector<UnicodeString>* errors) {
+        TXPGDocXLSXDrawing doc(nullptr);
+        *errors = package_test::LoadReportingErrors(
+            doc,
+            "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
+            "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/"
+            "2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/"
+            "2006/relationships\"><xdr:oneCellAnchor><xdr:sp><xdr:txBody><a:bodyPr/><a:p><a:r>" +
+                rPr +
+                "<a:t>x</a:t></a:r></a:p></xdr:txBody></xdr:sp></xdr:oneCellAnchor>"
+                "</xdr:wsDr>");
+        const std::string xml = Written(doc);
+        const size_t from = xml.find("<a:r>"), to = xml.find("<a:t>");
+        return from == std::string::npos || to < from ? xml : xml.substr(from + 5, to - from - 5);
+    };
+    struct Case {
+        const char* what;
+        const char* in;
+        const char* out;
+        const char* reported; // the one error expected, or nothing
+    } cases[] = {
+        {"explicit false stays", "<a:rPr b=\"0\" i=\"0\"/>", "<a:rPr b=\"0\" i=\"0\"/>", ""},
+        {"three-state words", "<a:rPr noProof=\"TRUE\" kumimoji=\"yes\" b=\"T\"/>",
+         "<a:rPr kumimoji=\"0\" b=\"1\" noProof=\"1\"/>", ""},
+        {"true unless given: written when false, err when true",
+         "<a:rPr smtClean=\"F\" err=\"1\" dirty=\"0\"/>",
+         "<a:rPr dirty=\"0\" err=\"1\" smtClean=\"0\"/>", ""},
+        {"true unless given: other words read true",
+         "<a:rPr dirty=\"yes\" smtClean=\"maybe\" err=\"0\"/>", "", ""},
+        {"attributes in the markup's order",
+         "<a:rPr bmk=\"m\" smtId=\"7\" baseline=\"30000\" spc=\"-5\" cap=\"small\" kern=\"1200\" "
+         "strike=\"dblStrike\" u=\"wavy\" sz=\"1100\" altLang=\"de-DE\" lang=\"en-US\"/>",
+         "<a:rPr lang=\"en-US\" altLang=\"de-DE\" sz=\"1100\" u=\"wavy\" strike=\"dblStrike\" "
+         "kern=\"1200\" cap=\"small\" spc=\"-5\" baseline=\"30000\" smtId=\"7\" bmk=\"m\"/>",
+         ""},
+        {"children in the markup's order",
+         "<a:rPr lang=\"en-US\" sz=\"1100\"><a:hlinkMouseOver r:id=\"rId2\"/><a:latin "
+         "typeface=\"Arial\"/>"
+         "<a:highlight><a:srgbClr val=\"FFFF00\"/></a:highlight><a:solidFill><a:srgbClr "
+         "val=\"FF0000\"/></a:solidFill></a:rPr>",
+         "<a:rPr lang=\"en-US\" sz=\"1100\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
+         "<a:highlight><a:srgbClr val=\"FFFF00\"/></a:highlight><a:latin typeface=\"Arial\"/>"
+         "<a:hlinkMouseOver r:id=\"rId2\"/></a:rPr>",
+         ""},
+        {"the underline follows the text", "<a:rPr u=\"sng\"><a:uFillTx/><a:uLnTx/></a:rPr>",
+         "<a:rPr u=\"sng\"><a:uLnTx/><a:uFillTx/></a:rPr>", ""},
+        {"the underline's own line and fill",
+         "<a:rPr><a:uFill><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></a:uFill>"
+         "<a:uLn w=\"9525\"/></a:rPr>",
+         "<a:rPr><a:uLn w=\"9525\"/><a:uFill><a:solidFill><a:srgbClr val=\"00FF00\"/>"
+         "</a:solidFill></a:uFill></a:rPr>",
+         ""},
+        {"a font's pitch family 0 and character set 1 are its defaults",
+         "<a:rPr><a:latin typeface=\"A\" pitchFamily=\"0\" charset=\"1\"/><a:cs typeface=\"C\" "
+         "charset=\"0\"/></a:rPr>",
+         "<a:rPr><a:latin typeface=\"A\"/><a:cs typeface=\"C\" charset=\"0\"/></a:rPr>", ""},
+        {"right to left is no child of the run's properties",
+         "<a:rPr sz=\"900\"><a:rtl val=\"1\"/><a:latin typeface=\"A\"/></a:rPr>",
+         "<a:rPr sz=\"900\"><a:latin typeface=\"A\"/></a:rPr>", "Unknown Element \"a:rtl\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<UnicodeString> errors;
+        EXPECT_EQ(runBack(c.in, &errors), c.out);
+        if (*c.reported) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(package_test::Utf8(errors[0]).find(c.reported), std::string::npos)
+                << package_test::Utf8(errors[0]);
+        } else {
+            EXPECT_TRUE(errors.empty()) << package_test::Utf8(errors.front());
+        }
+    }
+}
+
 } // namespace
