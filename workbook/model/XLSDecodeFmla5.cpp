@@ -395,16 +395,32 @@ UnicodeString TXLSFormulaDecoder::FunctionText(const UnicodeString& name) const 
     return FSaveToFile ? UnicodeString(XLSNewerFunctionPrefix(name)) + name : name;
 }
 
-const TXLSFormulaTables* TXLSFormulaDecoder::PartTables(const uint8_t* p,
-                                                        const uint8_t* end) const {
-    // The parts of a named table come before its table token.
+const TXLSFormulaTables* TXLSFormulaDecoder::PartTables(const uint8_t* p, const uint8_t* end,
+                                                        bool& named) const {
+    // The parts of a named table come before its table token, which takes
+    // them as its operands. A part that no table token takes belongs to the
+    // table of the formula's cell, whatever named references follow it
+    // ("[Col2]+Sales[Amount]"). depth counts the stack entries from the
+    // part's (or the one it was joined into) to the top.
+    int64_t depth = 1;
+    named = false;
     TXLSIteratePtgs walk(p, int32_t(end - p));
     while (walk.Next()) {
         const uint8_t* t = walk.CurrPtgs();
-        if (t[0] != xptgTable) continue;
-        const uint16_t sheet = XLSReadU16(t + 3);
-        if (sheet != XLS_PTGS_OWN_SHEET) return FManager.SheetTables(sheet);
-        break;
+        if (t[0] == xptgSpace || t[0] == xptgSpaceAfter) continue;
+        const int64_t takes = XLSPtgsOperandsTaken(t);
+        if (takes < depth) {
+            depth += 1 - takes;
+            continue;
+        }
+        if (t[0] == xptgTable) {
+            named = true;
+            const uint16_t sheet = XLSReadU16(t + 3);
+            if (sheet != XLS_PTGS_OWN_SHEET) return FManager.SheetTables(sheet);
+            break;
+        }
+        // Joined with others ("[Col1]:[Col3]"): the result carries the part.
+        depth = 1;
     }
     return FSheetIndex >= 0 ? FManager.SheetTables(FSheetIndex) : nullptr;
 }
@@ -738,12 +754,19 @@ bool TXLSFormulaDecoder::DecodeTablePart(TStringStack& stack, const uint8_t* p, 
         return true;
     }
     case xptgTableCol: {
-        const TXLSFormulaTables* tables = PartTables(next, end);
+        bool named = false;
+        const TXLSFormulaTables* tables = PartTables(next, end, named);
         if (!tables) throw VURORException("Formula refers to a table that does not exist");
-        stack.Push(blanks + u"[" +
-                       EscapeColumn(tables->ColumnName(XLSReadU16(p + 1), XLSReadU16(p + 3))) +
-                       u"]",
-                   true);
+        const uint16_t index = XLSReadU16(p + 1);
+        const UnicodeString column =
+            u"[" + EscapeColumn(tables->ColumnName(index, XLSReadU16(p + 3))) + u"]";
+        // A column the text named without its table ("[Col2]" in a cell of
+        // the table) carries the table's name in files: other readers take
+        // a column only with the name of its table.
+        if (!named && FSaveToFile)
+            stack.Push(blanks + tables->GetTable(index).Name + column);
+        else
+            stack.Push(blanks + column, true);
         return true;
     }
     case xptgTableSpecial: {

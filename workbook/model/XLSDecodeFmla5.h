@@ -92,7 +92,9 @@ private:
     bool DecodeTablePart(TStringStack& stack, const uint8_t* p, const uint8_t* next,
                          const uint8_t* end, const UnicodeString& blanks) const;
     UnicodeString AnchorText(int32_t col, int32_t row);
-    const TXLSFormulaTables* PartTables(const uint8_t* p, const uint8_t* end) const;
+    // The table list of the column part before p; named tells whether a
+    // table token takes the part (else it is of the formula's own table).
+    const TXLSFormulaTables* PartTables(const uint8_t* p, const uint8_t* end, bool& named) const;
     UnicodeString BookText(uint16_t link) const;
     // A function's name as the text shows it: in a file a newer function
     // carries its prefix.

@@ -878,7 +878,7 @@ void TXLSFormulaEncoder::ClosePar(int32_t par) {
     }
     // The token takes exactly what was made since it opened (and a call
     // what it calls, made before).
-    if (FOperands - Takes(Ptgs(par)) != m.Base - (m.Call ? 1 : 0)) FBroken = true;
+    if (FOperands - XLSPtgsOperandsTaken(Ptgs(par)) != m.Base - (m.Call ? 1 : 0)) FBroken = true;
     FPStack.pop_back();
     AddPostfix(par);
 }
@@ -933,7 +933,7 @@ void TXLSFormulaEncoder::AddBlanksAfter() {
 // parenthesis, function or array it belongs to.
 void TXLSFormulaEncoder::CountOperands(int32_t h) {
     const uint8_t* p = Ptgs(h);
-    const int64_t take = Takes(p);
+    const int64_t take = XLSPtgsOperandsTaken(p);
     const int64_t base = FPStack.empty() ? 0 : FMade[size_t(FPStack.back())].Base;
     if ((p[0] == xptgRange || p[0] == xptgIsect) && FOperands - take >= base &&
         FOperandConst.size() >= 2 &&
@@ -1284,7 +1284,9 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
     const TXLSFormulaTables* tables = nullptr;
     int32_t index = -1;
     int32_t sheet = XLS_PTGS_OWN_SHEET;
-    if (!FindReferencedTable(named ? &first : nullptr, tables, index, sheet)) return false;
+    // A table without a name ("[@Col1]") is the one of the formula's cell.
+    if (!FindReferencedTable(named && !first.vStr.empty() ? &first : nullptr, tables, index, sheet))
+        return false;
     const TXLSFormulaTable table = tables->GetTable(index);
     const int32_t dataRow1 = table.Ref.Row1 + table.HeaderRowCount;
     const int32_t dataRow2 = table.Ref.Row2 - table.TotalsRowCount;
@@ -1473,31 +1475,6 @@ void TXLSFormulaEncoder::AddTableSpecial(const TXLSFormulaTable& table,
     p[3] = xptgArea;
     XLSSetTableSpecialArea(p, table);
     AddPostfix(h);
-}
-
-// The number of operands a token of the output takes (operands take none).
-int64_t TXLSFormulaEncoder::Takes(const uint8_t* p) {
-    if (p[0] >= xptgAdd && p[0] <= xptgRange) return 2; // binary operators
-    switch (p[0]) {
-    case xptgUPlus:
-    case xptgUMinus:
-    case xptgPercent:
-    case xptgParen:
-        return 1;
-    case xptgArray:
-        return int64_t(XLSReadU16(p + 1)) * XLSReadI32(p + 3);
-    case xptgFunc:
-        return G_XLSExcelFuncNames().ArgCount(XLSReadU16(p + 1));
-    case xptgFuncVar:
-        return p[1];
-    case xptgFuncName:
-        // A call without a name also takes what it calls.
-        return p[1] + (XLSReadU16(p + 2) == 0 ? 1 : 0);
-    case xptgTable:
-        return p[5];
-    default:
-        return 0;
-    }
 }
 
 void TXLSFormulaEncoder::CopyBuffer(std::vector<uint8_t>& out) {

@@ -102,7 +102,6 @@ private:
                          const TXLSToken& part);
     bool SaveTable(const UnicodeString& name, uint32_t p1, uint32_t p2);
     int32_t CheckSheetIndex(int32_t index, const UnicodeString& name) const;
-    static int64_t Takes(const uint8_t* p);
     void CountOperands(int32_t h);
     // The pending blanks as blanks after the value made last.
     void AddBlanksAfter();

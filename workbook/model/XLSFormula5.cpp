@@ -400,6 +400,40 @@ std::vector<PtgsToken> TokensOf(const std::vector<uint8_t>& ptgs) {
     return tokens;
 }
 
+// For each token, the table token that takes it as one of its parts (its
+// place in tokens), or -1. A part that no table token takes belongs to the
+// table of the formula's cell, even where a named reference follows it
+// ("[Col2]+Sales[Amount]" puts the two parts side by side).
+std::vector<int32_t> TablePartOwners(const std::vector<uint8_t>& ptgs,
+                                     const std::vector<PtgsToken>& tokens) {
+    std::vector<int32_t> owners(tokens.size(), -1);
+    // Each value on the stack, with the parts it holds: a part alone, or
+    // parts joined by the range operator.
+    std::vector<std::vector<int32_t>> stack;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const uint8_t* p = ptgs.data() + tokens[k].At;
+        const uint8_t c = tokens[k].Code;
+        if (c == xptgSpace || c == xptgSpaceAfter) continue;
+        const size_t takes =
+            size_t(std::min<int64_t>(XLSPtgsOperandsTaken(p), int64_t(stack.size())));
+        std::vector<int32_t> parts;
+        for (size_t n = stack.size() - takes; n < stack.size(); ++n)
+            parts.insert(parts.end(), stack[n].begin(), stack[n].end());
+        stack.resize(stack.size() - takes);
+        if (c == xptgTable) {
+            for (int32_t part : parts)
+                owners[size_t(part)] = int32_t(k);
+            parts.clear();
+        } else if (IsTablePart(c)) {
+            parts = {int32_t(k)};
+        } else if (c != xptgRange) {
+            parts.clear();
+        }
+        stack.push_back(std::move(parts));
+    }
+    return owners;
+}
+
 void SetTableArea(uint8_t* p, const TXLSFormulaTable& t) {
     XLSWriteI32(p + 7, t.Ref.Row1 + t.HeaderRowCount);
     XLSWriteI32(p + 11, t.Ref.Row2 - t.TotalsRowCount);
@@ -424,6 +458,7 @@ bool TXLSFormulaHandler::AdjustTables(std::vector<uint8_t>& ptgs, int32_t formul
     const int32_t size = int32_t(ptgs.size());
     if (!HasTableRefs(ptgs.data(), size)) return false;
     const std::vector<PtgsToken> tokens = TokensOf(ptgs);
+    const std::vector<int32_t> owners = TablePartOwners(ptgs, tokens);
     std::vector<uint8_t> out;
     out.reserve(ptgs.size());
     bool changed = false;
@@ -448,6 +483,8 @@ bool TXLSFormulaHandler::AdjustTables(std::vector<uint8_t>& ptgs, int32_t formul
         while (end < tokens.size()) {
             const uint8_t c = tokens[end].Code;
             if (IsTablePart(c)) {
+                // The parts of the next reference start a run of their own.
+                if (owners[end] != owners[i]) break;
                 ++parts;
             } else if (c == xptgRange && parts > 0) {
                 ++ranges;
@@ -534,6 +571,7 @@ bool TXLSFormulaHandler::KeepTablesOfSheet(std::vector<uint8_t>& ptgs, int32_t f
     const int32_t size = int32_t(ptgs.size());
     if (!HasTableRefs(ptgs.data(), size) || fromSheet < 0 || fromSheet > 0xFFFE) return false;
     const std::vector<PtgsToken> tokens = TokensOf(ptgs);
+    const std::vector<int32_t> owners = TablePartOwners(ptgs, tokens);
     std::vector<uint8_t> out;
     bool changed = false;
     size_t i = 0;
@@ -547,7 +585,8 @@ bool TXLSFormulaHandler::KeepTablesOfSheet(std::vector<uint8_t>& ptgs, int32_t f
         // The parts of a reference, with the ranges between them.
         size_t end = i, parts = 0, ranges = 0;
         while (end < tokens.size() &&
-               (IsTablePart(tokens[end].Code) || (tokens[end].Code == xptgRange && parts > 0))) {
+               ((IsTablePart(tokens[end].Code) && owners[end] == owners[i]) ||
+                (tokens[end].Code == xptgRange && parts > 0))) {
             if (IsTablePart(tokens[end].Code))
                 ++parts;
             else

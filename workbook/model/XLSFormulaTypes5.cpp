@@ -449,6 +449,30 @@ void PtgsSetArea(uint8_t* p, uint32_t row1, uint32_t row2, uint16_t col1, uint16
     XLSWriteU16(p + 11, col2);
 }
 
+int64_t XLSPtgsOperandsTaken(const uint8_t* p) {
+    if (p[0] >= xptgAdd && p[0] <= xptgRange) return 2; // binary operators
+    switch (p[0]) {
+    case xptgUPlus:
+    case xptgUMinus:
+    case xptgPercent:
+    case xptgParen:
+        return 1;
+    case xptgArray:
+        return std::max<int64_t>(int64_t(XLSReadU16(p + 1)) * XLSReadI32(p + 3), 0);
+    case xptgFunc:
+        return G_XLSExcelFuncNames().ArgCount(XLSReadU16(p + 1));
+    case xptgFuncVar:
+        return p[1];
+    case xptgFuncName:
+        // A call without a name also takes what it calls.
+        return p[1] + (XLSReadU16(p + 2) == 0 ? 1 : 0);
+    case xptgTable:
+        return p[5];
+    default:
+        return 0;
+    }
+}
+
 int32_t XLSPtgsSize(const uint8_t* p, int32_t left) {
     const uint8_t c = p[0];
     int32_t size = -1;

@@ -213,6 +213,10 @@ private:
 // rules; raises like the walker.
 int32_t XLSPtgsSize(const uint8_t* p, int32_t left);
 
+// The number of values a token of a token string takes as its operands
+// (operands take none); every token but the blanks leaves one value.
+int64_t XLSPtgsOperandsTaken(const uint8_t* p);
+
 enum TXLSExcelFuncType : int32_t { xeftNormal = 0, xeftArray = 1 };
 enum TXLSExcelFuncArgType : uint8_t {
     xefatNone = 0,

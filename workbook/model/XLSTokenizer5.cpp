@@ -1099,9 +1099,11 @@ bool TXLSTokenizer::TryTable() {
             SkipBlanks();
             const char16_t c = Cur();
             if (c != u',' && c != u':' && c != u';') break;
-            FTokenList->Add(c == u','   ? xttComma
-                            : c == u':' ? xttColon
-                                        : xttSemicolon,
+            // Parts are listed with the list separator, which is ";" in
+            // some locales (as the formula text for the user writes them).
+            FTokenList->Add(c == u',' || c == FLocale.ListSep ? xttComma
+                            : c == u':'                       ? xttColon
+                                                              : xttSemicolon,
                             Pos(FIndex));
             ++FIndex;
             SkipBlanks();
@@ -1124,6 +1126,20 @@ bool TXLSTokenizer::TryTable() {
 }
 
 bool TXLSTokenizer::TryTableParts() {
+    if (Cur() == u'[' && (Ch(FIndex + 1) == u'@' || Ch(FIndex + 1) == u'#')) {
+        // "[@Col1]" or "[#Totals]" without a table name: this row of a
+        // column, or a special item, of the table the formula's cell lies
+        // in. Its parts are those of a table without a name (an empty one),
+        // so that they stay one reference to that table.
+        const Mark m = Save();
+        FTokenList->AddStringVal(xttTable, UnicodeString(), {Pos(FIndex), Pos(FIndex)});
+        if (!TryTableCol()) {
+            Restore(m);
+            return false;
+        }
+        FTokenList->AddTableEnd(Pos(FIndex - 1));
+        return true;
+    }
     return TryTableCol();
 }
 

@@ -149,6 +149,34 @@ TEST_F(DecoderTest, Tables) {
     codec.sheet = 11;
     EXPECT_EQ(codec.Decode(codec.Encode(u"SUM(Table1[Col3])")), u"SUM(Table1[Col3])");
     codec.sheet = 0;
+    // A part without a table name is a column of the table of the formula's
+    // cell, also where a reference to another sheet's table follows it.
+    for (const char16_t* f : {u"[Col2]+Sales[Amount]", u"SUM([Col2],Sales[Date])",
+                              u"[Col1]*Sales[@Region]", u"Sales[Amount]+[Col2]",
+                              u"[Col3]&Table1[Col1]", u"IF([Col2],Sales[[Amount]:[Date]],0)"}) {
+        const std::vector<uint8_t> ptgs = codec.Encode(f, 2, 5);
+        ASSERT_FALSE(ptgs.empty()) << Utf8(f);
+        EXPECT_EQ(codec.Decode(ptgs, false), f);
+    }
+    // Files name the table of such a part: other readers know a column only
+    // with its table's name.
+    const struct {
+        const char16_t* formula;
+        const char16_t* file;
+    } unnamed[] = {
+        {u"[Col2]*2", u"Table1[Col2]*2"},
+        {u"[Col2]+Sales[Amount]", u"Table1[Col2]+Sales[Amount]"},
+        {u"SUM([Col1]:[Col3])", u"SUM(Table1[Col1]:Table1[Col3])"},
+        {u"Table1[Col1]+[Col3]", u"Table1[Col1]+Table1[Col3]"},
+    };
+    for (const auto& c : unnamed) {
+        const std::vector<uint8_t> ptgs = codec.Encode(c.formula, 2, 5);
+        ASSERT_FALSE(ptgs.empty()) << Utf8(c.formula);
+        EXPECT_EQ(codec.Decode(ptgs, true), c.file);
+        EXPECT_EQ(codec.Decode(ptgs, false), c.formula);
+        // And the file's text reads back as the same formula.
+        EXPECT_EQ(codec.Decode(codec.Encode(c.file, 2, 5), true), c.file);
+    }
     // Column names with special characters are escaped.
     codec.wb.AddTable(0, u"Odd", SetCellArea(10, 0, 11, 5), {u"#Total", u"It's [x]"});
     EXPECT_EQ(codec.Decode(codec.Encode(u"Odd['#Total]")), u"Odd['#Total]");
@@ -166,6 +194,15 @@ TEST_F(DecoderTest, SeparatorsForTheUserFollowTheLocale) {
     codec.tokenizer.SetStrictMode(false);
     EXPECT_EQ(codec.Decode(codec.Encode(u"IF(A1>1,5;{1\\2;3\\4};(A1;B1))"), true),
               u"IF(A1>1.5,{1,2;3,4},(A1,B1))");
+    // The parts of a structured reference too.
+    codec.tokenizer.SetStrictMode(true);
+    const std::vector<uint8_t> parts = codec.Encode(u"SUM(Table1[[#Headers],[Col1]],1)");
+    EXPECT_EQ(codec.Decode(parts, false), u"SUM(Table1[[#Headers];[Col1]];1)");
+    codec.tokenizer.SetStrictMode(false);
+    // (Caught: the locale must be restored for the tests that follow.)
+    std::vector<uint8_t> back;
+    EXPECT_NO_THROW(back = codec.Encode(u"SUM(Table1[[#Headers];[Col1]];1)"));
+    EXPECT_EQ(back, parts);
     G_XLSFormulaLocale() = saved;
 }
 

@@ -111,6 +111,30 @@ TEST_F(EncoderTest, Tables) {
     // A part without a table name belongs to the table of the formula's cell.
     EXPECT_EQ(Encoded(u"[Col3]", 2, 5).substr(0, 14), "BD 00 00 02 00");
     EXPECT_EQ(Encoded(u"[Col3]", 9, 50), "E4024: Unknown table \"at J51\"");
+    // This row of a column, written without the table's name, is one
+    // reference to the table of the formula's cell.
+    const struct {
+        const char16_t* formula;
+        const char16_t* file;
+        const char16_t* user;
+    } thisRow[] = {
+        {u"[@Col2]*2", u"Table1[[#This Row],[Col2]]*2", u"Table1[@Col2]*2"},
+        {u"[@[Col2]]+[@Col3]", u"Table1[[#This Row],[Col2]]+Table1[[#This Row],[Col3]]",
+         u"Table1[@Col2]+Table1[@Col3]"},
+        {u"SUM([@Col1],[@Col2])", u"SUM(Table1[[#This Row],[Col1]],Table1[[#This Row],[Col2]])",
+         u"SUM(Table1[@Col1],Table1[@Col2])"},
+        {u"[@]", u"Table1[#This Row]", u"Table1[@]"},
+        // A special item too: its token names no table.
+        {u"SUM([#Data])", u"SUM(Table1[#Data])", u"SUM(Table1[#Data])"},
+        {u"[#Totals]", u"Table1[#Totals]", u"Table1[#Totals]"},
+    };
+    for (const auto& c : thisRow) {
+        const std::vector<uint8_t> ptgs = codec.Encode(c.formula, 2, 5);
+        ASSERT_FALSE(ptgs.empty()) << Utf8(c.formula);
+        EXPECT_EQ(codec.Decode(ptgs, true), c.file);
+        EXPECT_EQ(codec.Decode(ptgs, false), c.user);
+    }
+    EXPECT_EQ(Encoded(u"[@Col2]", 9, 50), "E4024: Unknown table \"at J51\"");
     // A column of another table of the same sheet is found in the right table.
     codec.wb.AddTable(0, u"Table2", SetCellArea(6, 1, 7, 9), {u"Other", u"Col1"});
     const std::vector<uint8_t> second = codec.Encode(u"Table2[Col1]");

@@ -495,6 +495,11 @@ TEST_F(TableEditTest, StructuredReferencesFollowTheirTablesAndColumns) {
         {u"SUM(Table1[[#Totals],[Col2]],Other[Y])", "SUM(#REF!,Other[Y])"},
         {u"Table1[[#This Row],[Col3]]*2", "Table1[[#This Row],[Col3]]*2"},
         {u"COUNTA(Table1[#All])", "COUNTA(Table1[#All])"},
+        // A part without its table's name belongs to the table of the cell,
+        // not to the named reference after it.
+        {u"[Col3]+Sales[Amount]", "Table1[Col3]+Sales[Amount]"},
+        {u"[Col2]+Other[Y]", "#REF!+Other[Y]"},
+        {u"SUM([Col3],Other[[X]:[Y]])", "SUM(Table1[Col3],Other[[X]:[Y]])"},
     };
     for (const auto& c : cases) {
         Restore();
@@ -524,6 +529,27 @@ TEST_F(TableEditTest, AGoneTableLeavesReferenceErrorsAndTheNextOneMovesUp) {
     EXPECT_TRUE(TXLSFormulaHandler::AdjustTables(ptgs, 0, gone));
     EXPECT_EQ(ptgs.size(), 13u);
     EXPECT_EQ(ptgs[0], xptgAreaErr);
+}
+
+// Cells copied to another sheet: a part without its table's name has no
+// table there and becomes #REF!; a named reference keeps its table.
+TEST_F(TableEditTest, CopiedToAnotherSheetOnlyNamedReferencesKeepTheirTables) {
+    const struct {
+        const char16_t* formula;
+        const char* expected;
+    } cases[] = {
+        {u"[Col2]*2", "#REF!*2"},
+        {u"Table1[Col2]*2", "Table1[Col2]*2"},
+        {u"[Col2]+Sales[Amount]", "#REF!+Sales[Amount]"},
+        {u"Table1[Col1]+[Col2]", "Table1[Col1]+#REF!"},
+    };
+    for (const auto& c : cases) {
+        handler.SetTables(wb.SheetTables(0));
+        std::vector<uint8_t> ptgs;
+        ASSERT_GT(handler.EncodeFormula(c.formula, ptgs, 0, 2, 5, true), 0) << c.expected;
+        TXLSFormulaHandler::KeepTablesOfSheet(ptgs, 0);
+        EXPECT_EQ(Text(ptgs, 1), c.expected);
+    }
 }
 
 } // namespace

@@ -148,6 +148,10 @@ TEST(XLSTokenizer, LocaleSeparatorsOutsideStrictMode) {
     EXPECT_EQ(Tokens(u"{1\\2;3\\4}", false),
               "[array] { | [const num] 1 | [arg sep] | [const num] 2 | [row sep] | "
               "[const num] 3 | [arg sep] | [const num] 4 | [array] }");
+    // So are the parts of a structured reference.
+    EXPECT_EQ(Tokens(u"Table1[[#Headers];[Col1]]", false),
+              "[table] Table1 | [table special] Headers | [arg sep] | [table col] Col1 | "
+              "[table end]");
     // Strict mode keeps the invariant separators whatever the locale.
     EXPECT_EQ(Tokens(u"ROUND(1.5,0)", true),
               "[function] ROUND | [const num] 1.5 | [arg sep] | [const num] 0 | [)]");
