@@ -68,6 +68,33 @@ struct TXLSArrayFormulaArea {
     bool IsArray = true; // false: a data table
 };
 
+// The array formulas and data tables of the sheet being read, in the order
+// read: a cell inside one is a member of the first that holds it. A sheet's
+// rows come in ascending order, so an area whose last row lies above the row
+// being read can hold none of the cells to come; each look-up goes through the
+// areas that still reach the row (one array formula on every row costs the
+// same as one), and through all of them for a row that comes out of order.
+class TXLSArrayFormulaList {
+public:
+    void Clear();
+    void Add(const TXLSArrayFormulaArea& area);
+    bool Empty() const { return FItems.empty(); }
+    // The first area, in the order read, that holds the cell; with
+    // passMaster, one whose master is the cell itself is passed over.
+    const TXLSArrayFormulaArea* Find(int32_t col, int32_t row, bool passMaster);
+    // False when no area read so far holds a cell of the row (or one below
+    // it, in a sheet whose rows ascend).
+    bool Reach(int32_t row);
+
+private:
+    // Drops from FLive the areas that end above the row, once per row.
+    void MoveTo(int32_t row);
+
+    std::vector<TXLSArrayFormulaArea> FItems;
+    std::vector<uint32_t> FLive; // indexes into FItems, ascending
+    int32_t FLiveRow = -1;       // the row FLive was last made for
+};
+
 class TXLSReadXLSX {
 public:
     // Formula texts are compiled with formulas, or with a handler of the
@@ -265,7 +292,7 @@ private:
     std::unique_ptr<TXLSFormulaHandler> FOwnFormulas;
     TXLSFormulaHandler* FFormulas;
     TXLSSharedFormulaList FSharedFormulas;
-    std::vector<TXLSArrayFormulaArea> FArrayFormulas;
+    TXLSArrayFormulaList FArrayFormulas;
     TXc12DataWorksheet* FCurrSheet = nullptr;
     uint32_t FTotCells = 0;
     uint32_t FTotRows = 0;

@@ -1279,7 +1279,7 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
     cell.Style = style;
     const std::string_view v = c.Value;
     const bool plain = !c.HasValue || c.Plain;
-    if (!plain || c.Formula >= 0 || !FOwner->FArrayFormulas.empty()) return false;
+    if (!plain || c.Formula >= 0 || FOwner->FArrayFormulas.Reach(row)) return false;
     // The frequent forms straight from the bytes, by the cell store's road
     // for cells read in ascending columns.
     using TKind = TXLSCellMMU::TReadCell::TKind;
@@ -1510,7 +1510,7 @@ void TXLSReadSheetData::StoreScannedRow() {
     // First the cells the scan gave in the store's form (FScanRead), while
     // they lie in one row: the checks of ReadCellBytes only.
     size_t first = 0;
-    if (!FScanCells.empty() && FOwner->FArrayFormulas.empty()) {
+    if (!FScanCells.empty() && !FOwner->FArrayFormulas.Reach(FScanCells[0].Row)) {
         const int32_t row = FScanCells[0].Row;
         const int32_t strings = FManager->FSST->GetTotalCount();
         for (; first < FScanCells.size(); ++first) {
@@ -1592,8 +1592,8 @@ TXc12CellError TXLSReadSheetData::CellError(const UnicodeString& v, int32_t col,
 void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint8_t type,
                                    const UnicodeString& v, const x::TCT_Rst* inlineString) {
     // A cell inside an array formula or a data table is one of its members.
-    for (const TXLSArrayFormulaArea& a : FOwner->FArrayFormulas) {
-        if (!Inside(a.Area, col, row) || (a.Col == col && a.Row == row)) continue;
+    if (const TXLSArrayFormulaArea* found = FOwner->FArrayFormulas.Find(col, row, true)) {
+        const TXLSArrayFormulaArea& a = *found;
         TXLSFormulaHelper& h = FCells.FormulaHelper();
         h.Clear();
         h.FCol = col;
@@ -1829,10 +1829,10 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
         const bool isArray = f.T == x::stcftArray;
         const TXLSCellArea area =
             f.Ref.empty() ? TXLSCellArea{row, row, col, col}
-                           : Area(f.Ref, isArray ? u"the array formula" : u"the data table");
+                          : Area(f.Ref, isArray ? u"the array formula" : u"the data table");
         h.SetTargetRef(area.Col1, area.Row1, area.Col2, area.Row2);
         h.FFormula = f.Content;
-        FOwner->FArrayFormulas.push_back(TXLSArrayFormulaArea{area, col, row, isArray});
+        FOwner->FArrayFormulas.Add(TXLSArrayFormulaArea{area, col, row, isArray});
         if (isArray) {
             SetBit(options, 0, f.Aca);
             h.FFormulaType = xcftArray;
@@ -1914,8 +1914,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
         case x::stcftDataTable: {
             const TXLSCellArea area = f.FRef.empty() ? TXLSCellArea{row, row, col, col}
                                                      : Area(f.FRef, u"an array formula");
-            FOwner->FArrayFormulas.push_back(
-                TXLSArrayFormulaArea{area, col, row, f.FT == x::stcftArray});
+            FOwner->FArrayFormulas.Add(TXLSArrayFormulaArea{area, col, row, f.FT == x::stcftArray});
             return;
         }
         case x::stcftShared:
@@ -1951,8 +1950,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
         FManager->FireReadCellEvent();
         return;
     }
-    for (const TXLSArrayFormulaArea& a : FOwner->FArrayFormulas)
-        if (Inside(a.Area, col, row)) return;
+    if (FOwner->FArrayFormulas.Find(col, row, false)) return;
     const UnicodeString& v = e.FV;
     if (e.FT == x::stctInlineStr) {
         if (!v.empty())
@@ -2047,9 +2045,49 @@ void TXLSReadSheetData::OnHyperlink(x::TCT_Hyperlink& e) {
         link.HyperlinkType = e.FR_Id.empty() ? xhltWorkbook : xhltURL;
 }
 
+void TXLSArrayFormulaList::Clear() {
+    FItems.clear();
+    FLive.clear();
+    FLiveRow = -1;
+}
+
+void TXLSArrayFormulaList::Add(const TXLSArrayFormulaArea& area) {
+    FLive.push_back(uint32_t(FItems.size()));
+    FItems.push_back(area);
+}
+
+void TXLSArrayFormulaList::MoveTo(int32_t row) {
+    if (row <= FLiveRow) return;
+    FLiveRow = row;
+    std::erase_if(FLive, [&](uint32_t i) { return FItems[i].Area.Row2 < row; });
+}
+
+const TXLSArrayFormulaArea* TXLSArrayFormulaList::Find(int32_t col, int32_t row, bool passMaster) {
+    const auto holds = [&](const TXLSArrayFormulaArea& a) {
+        return Inside(a.Area, col, row) && !(passMaster && a.Col == col && a.Row == row);
+    };
+    if (FItems.empty()) return nullptr;
+    if (row < FLiveRow) {
+        for (const TXLSArrayFormulaArea& a : FItems)
+            if (holds(a)) return &a;
+        return nullptr;
+    }
+    MoveTo(row);
+    for (uint32_t i : FLive)
+        if (holds(FItems[i])) return &FItems[i];
+    return nullptr;
+}
+
+bool TXLSArrayFormulaList::Reach(int32_t row) {
+    if (FItems.empty()) return false;
+    if (row < FLiveRow) return true;
+    MoveTo(row);
+    return !FLive.empty();
+}
+
 void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
     FSharedFormulas.Clear();
-    FArrayFormulas.clear();
+    FArrayFormulas.Clear();
     std::unique_ptr<TStream> stream = Package().OpenAndReadSheet(rId);
     // The part's size as its archive states it tells the cell store what
     // to expect.
@@ -2101,5 +2139,5 @@ void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
     stream.reset();
     Package().CloseSheet();
     FSharedFormulas.Clear();
-    FArrayFormulas.clear();
+    FArrayFormulas.Clear();
 }

@@ -352,6 +352,60 @@ TEST(ReadXLSX, FormulasKeepTheirTextSharedOnesMoveArraysHaveMembers) {
     EXPECT_EQ(values.at("S!C2"), "n 10");
 }
 
+// A cell inside an array formula's or a data table's area is its member,
+// whether its row comes after the master's, in the master's own row, or out
+// of order after rows below the area; a cell below every area read so far
+// keeps its value, with one array formula on every row as with one.
+TEST(ReadXLSX, ArrayMembersAreFoundInRowsInAnyOrder) {
+    std::string rows =
+        "<row r=\"1\"><c r=\"C1\"><f t=\"array\" ref=\"C1:D4\">A1:A4*2</f><v>2</v></c>"
+        "<c r=\"D1\"><v>3</v></c></row>"
+        "<row r=\"2\"><c r=\"D2\"><v>4</v></c><c r=\"E2\"><v>5</v></c></row>"
+        "<row r=\"6\"><c r=\"C6\"><v>6</v></c><c r=\"D6\"><v>7</v></c></row>"
+        "<row r=\"4\"><c r=\"D4\"><v>8</v></c><c r=\"E4\"><v>9</v></c></row>";
+    for (int r = 10; r < 400; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><f t=\"array\" ref=\"A" + n + "\">B" + n +
+                "*2</f><v>2</v></c><c r=\"B" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", Sheet(rows)}})), "");
+    TXLSCellMMU& cells = *book.GetManager()->FWorksheets->GetItems(0)->Cells;
+    // The cell's parent when it is a member of an array, "" otherwise.
+    auto parent = [&](int32_t col, int32_t row) {
+        TXLSCellItem item = cells.CopyCell(col, row);
+        std::string text;
+        if (item.Data && TXLSCellMMU::CellType(item) >= xctFloatFormula) {
+            cells.RetriveFormula(item);
+            const TXLSFormulaHelper& h = cells.FormulaHelper();
+            if (h.FFormulaType == xcftArrayChild)
+                text = std::to_string(h.FParentCol) + "," + std::to_string(h.FParentRow);
+        }
+        cells.FreeCell(item);
+        return text;
+    };
+    const struct {
+        const char* cell;
+        int32_t col, row;
+        const char* parent;
+    } cases[] = {
+        {"D1, the master's own row", 3, 0, "2,0"},
+        {"D2, a row after the master's", 3, 1, "2,0"},
+        {"E2, beside the area", 4, 1, ""},
+        {"C6, below the area", 2, 5, ""},
+        {"D4, a row read after a row below it", 3, 3, "2,0"},
+        {"E4, beside the area in that row", 4, 3, ""},
+        {"A10, a master", 0, 9, ""},
+        {"B399, beside the last master", 1, 398, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parent(c.col, c.row), c.parent) << c.cell;
+    const auto values = Cells(book);
+    EXPECT_EQ(values.at("S!C6"), "n 6");
+    EXPECT_EQ(values.at("S!E4"), "n 9");
+    EXPECT_EQ(values.at("S!B399"), "n 399");
+}
+
 // Shared formulas keep the layout blanks of their master: saved, every cell
 // of a shared range holds the master's text moved to it, blanks before
 // closing parentheses and separators too, as a formula of its own does;
@@ -973,6 +1027,40 @@ TEST(ReadXLSX, EveryDefinedNameIsKeptAndSheetIdsAndTheActiveSheetAreRead) {
     EXPECT_EQ(wb.DefinedNames->GetItems(2)->BuiltIn, bnPrintArea);
     ASSERT_EQ(book.Count(), 2);
     EXPECT_EQ(book.GetManager()->FWorksheets->GetItems(1)->SheetId, 2);
+}
+
+// Listing the sheet names reads the workbook part only: the names come in
+// workbook order, a sheet element without a relationship (no part to read)
+// is passed over as in a full load, and no sheet is read.
+TEST(ReadXLSX, SheetNamesAreListedFromTheWorkbookPartAlone) {
+    const std::string book =
+        "<workbook xmlns=\"" + kMain +
+        "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"Zeta\" sheetId=\"7\" r:id=\"rId2\"/><sheet name=\"Lost\" "
+        "sheetId=\"3\"/><sheet name=\"Alpha\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    // The sheet parts are broken: a load that read them would fail.
+    const std::string bytes =
+        WithParts(Package({{"A", "<worksheet"}, {"Z", "<worksheet"}}), {{"xl/workbook.xml", book}});
+    TXLSErrorManager errors;
+    TXLSClassFactoryImpl factory;
+    TXc12Manager m(&factory, &errors);
+    m.CreateMembers();
+    TMemoryStream stream(bytes);
+    std::vector<UnicodeString> names;
+    TXLSReadXLSX(&m).LoadSheetNamesFromStream(stream, names);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(Utf8(names[0]), "Zeta");
+    EXPECT_EQ(Utf8(names[1]), "Alpha");
+    EXPECT_EQ(m.FWorksheets->Count(), 0);
+
+    // A full load of a package with such a workbook part: the same two sheets.
+    DARAViroZuzudER5 loaded;
+    ASSERT_EQ(LoadBytes(loaded, WithParts(Package({{"A", Sheet("")}, {"Z", Sheet("")}}),
+                                          {{"xl/workbook.xml", book}})),
+              "");
+    ASSERT_EQ(loaded.Count(), 2);
+    EXPECT_EQ(Utf8(loaded.GetManager()->FWorksheets->GetItems(0)->Name), "Zeta");
+    EXPECT_EQ(Utf8(loaded.GetManager()->FWorksheets->GetItems(1)->Name), "Alpha");
 }
 
 // ---- packages whose indexes point nowhere
