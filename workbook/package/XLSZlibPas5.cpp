@@ -265,15 +265,16 @@ void TCompressionStream::DoWrite(const uint8_t* data, size_t count) {
 
 int64_t TCompressionStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
+    // Nothing written after the end can reach the target, not even bytes
+    // small enough to be held for combining.
+    if (FFinished) throw ECompressionError("Invalid stream operation");
     auto* bytes = static_cast<const uint8_t*>(buffer);
     size_t n = size_t(count);
     if (FParallel) {
-        if (FFinished) throw ECompressionError("Invalid stream operation");
         FParallel->Write(bytes, n);
         return count;
     }
     if (FBackground) {
-        if (FFinished) throw ECompressionError("Invalid stream operation");
         std::vector<uint8_t>& filling = FBackground->filling;
         while (n > 0) {
             const size_t part = std::min(n, kBackgroundBlock - filling.size());
@@ -581,6 +582,9 @@ std::vector<uint8_t> DecompressBuf(const void* input, size_t length, size_t esti
         for (;;) {
             int code = inflate(&z, Z_NO_FLUSH);
             if (code == Z_STREAM_END) break;
+            // Data made with a preset dictionary: none is ever given, and
+            // zlib would ask again on every call.
+            if (code == Z_NEED_DICT) DCheck(Z_DATA_ERROR);
             if (code == Z_BUF_ERROR && z.avail_in == 0 && z.avail_out > 0)
                 DCheck(Z_DATA_ERROR); // cut short
             if (code != Z_BUF_ERROR) DCheck(code);

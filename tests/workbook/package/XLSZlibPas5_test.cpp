@@ -298,4 +298,63 @@ TEST(Deflate, DamagedDataRaises) {
     }
 }
 
+// Once the deflate data is ended or given up, a write fails in every mode,
+// also one small enough to be held for combining: nothing written later can
+// reach the target, so none may be taken as written.
+TEST(Deflate, AWriteAfterTheEndFails) {
+    for (int mode = 0; mode < 3; ++mode) {
+        for (bool abandon : {false, true}) {
+            SCOPED_TRACE(std::to_string(mode) + (abandon ? " abandoned" : " finished"));
+            TMemoryStream out;
+            TCompressionStream z(clDefault, out, true);
+            if (mode == 1) z.SetBackground();
+            if (mode == 2) z.SetParallel(2);
+            z.Write("abc", 3);
+            if (abandon)
+                z.Abandon();
+            else
+                z.Finish();
+            const int64_t size = out.GetSize();
+            EXPECT_THROW(z.Write("d", 1), ECompressionError);
+            EXPECT_EQ(out.GetSize(), size);
+        }
+    }
+}
+
+// zlib data made with a preset dictionary can not be inflated here (no
+// dictionary is ever given): both the zlib-mode stream and the one-shot
+// buffer raise instead of delivering nothing or waiting for a dictionary
+// that never comes.
+TEST(Deflate, DataAskingForADictionaryRaises) {
+    const std::string dictionary = "<row r=\"1\"><c r=\"A1\"><v>";
+    const std::string data = Pattern(3000);
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    ASSERT_EQ(deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                   uInt(dictionary.size())),
+              Z_OK);
+    std::vector<uint8_t> packed(deflateBound(&z, uLong(data.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    packed.resize(packed.size() - z.avail_out);
+    deflateEnd(&z);
+
+    for (size_t estimate : {size_t(0), size_t(10), data.size()}) {
+        SCOPED_TRACE(estimate);
+        try {
+            DecompressBuf(packed.data(), packed.size(), estimate);
+            ADD_FAILURE() << "inflated without the dictionary";
+        } catch (const EDecompressionError& e) {
+            EXPECT_STREQ(e.what(), "ZLib decompress error");
+        }
+    }
+    TMemoryStream source(std::string(packed.begin(), packed.end()));
+    TDecompressionStream in(source);
+    std::string back(data.size(), '\0');
+    EXPECT_THROW(in.Read(back.data(), int64_t(back.size())), ECompressionError);
+}
+
 } // namespace XLSZlibPas5_test
