@@ -2,6 +2,8 @@
 // row headers.
 #include "workbook/api/XLSCellMMU5.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -72,6 +74,23 @@ void TXLSCellMMU::AddBlocks(int32_t index) {
     // doubles.
     constexpr size_t kAllBlocks = size_t(XLS_MAXROW / XLS_MMU_BLOCKROWS) + 1;
     if (index >= 64 && FBlocks.capacity() < kAllBlocks) FBlocks.reserve(kAllBlocks);
+#ifdef MADV_POPULATE_WRITE
+    if (index >= 64) {
+        // Blocks made one by one touch the array's fresh pages one by one,
+        // each a page fault; when the new blocks reach the next 64 KiB of
+        // the room, its pages are mapped at once instead (about a quarter of
+        // the cost of their faults). Only advice: the bytes stay as they are.
+        constexpr uintptr_t kAhead = uintptr_t(64) << 10;
+        const auto base = reinterpret_cast<uintptr_t>(FBlocks.data());
+        const uintptr_t used = base + FBlocks.size() * sizeof(TXLSMMUBlock);
+        const uintptr_t needed = base + (size_t(index) + 1) * sizeof(TXLSMMUBlock);
+        const uintptr_t room = (base + FBlocks.capacity() * sizeof(TXLSMMUBlock)) & ~(kAhead - 1);
+        const uintptr_t from = (used + kAhead - 1) & ~(kAhead - 1);
+        if (needed > from && from < room)
+            madvise(reinterpret_cast<void*>(from), std::min(kAhead, room - from),
+                    MADV_POPULATE_WRITE);
+    }
+#endif
     FBlocks.resize(size_t(index) + 1);
     FBlockManager->SetBlock(nullptr); // the array moved
 }

@@ -298,6 +298,24 @@ public:
         cell.Data = data;
         return true;
     }
+    // FindStored of the first cell of the row the noted store put a cell
+    // in, while nothing changed since and its row is the one selected (a
+    // row formatted after its values, from its first cell): the cell, noted
+    // so that its first format grows its item without a find (PrefixStyle);
+    // false when the note does not answer (FindCell then).
+    bool FindFirstOfStoredRow(int32_t col, int32_t row, TXLSCellItem& cell) {
+        if (col != 0 || row != FStored.Row || FStored.Changes != Changes() ||
+            FBlockManager->CurrentVector() != row % XLS_MMU_BLOCKROWS ||
+            size_t(row / XLS_MMU_BLOCKROWS) >= FBlocks.size() ||
+            FBlockManager->Block() != &FBlocks[size_t(row / XLS_MMU_BLOCKROWS)])
+            return false;
+        int32_t xlate = 0;
+        uint8_t* const data = FBlockManager->NoteFirstItem(xlate);
+        if (!data) return false;
+        cell.XLate = xlate;
+        cell.Data = data;
+        return true;
+    }
     static TXLSCellType CellType(const TXLSCellItem& cell);
     static TXLSCellType XLateToCellType(int32_t code);
     static uint8_t* GetValue(const TXLSCellItem& cell);

@@ -412,8 +412,10 @@ TXLSCell* TXLSCell::Place(int32_t col, int32_t row) {
 }
 
 TXLSCell* TXLSCell::PlaceUnstored(int32_t col, int32_t row) {
-    // So is the cell behind a noted one whose format changed in place.
-    if (!FCells->FindBehindStored(col, row, FItem) && !FCells->FindCell(col, row, FItem)) {
+    // So is the cell behind a noted one whose format changed in place, and
+    // the first cell of the row just stored.
+    if (!FCells->FindBehindStored(col, row, FItem) &&
+        !FCells->FindFirstOfStoredRow(col, row, FItem) && !FCells->FindCell(col, row, FItem)) {
         FXF = nullptr;
         FChanges = ~uint64_t(0); // no cell to keep
         return nullptr;

@@ -492,6 +492,14 @@ public:
     // is not its run's only item or no run of fixed-size items follows.
     // Nothing moves, so the change count stays.
     uint8_t* NoteBehindNoted(const uint8_t* data, int32_t item, int32_t& nextXLate);
+    // The current vector's first item noted as PrefixFound notes the item
+    // behind the one it grew (see IsPrefixNoted), when the vector's first
+    // run holds it and fixed-size items (a row whose first cell is about to
+    // be formatted after its values): its growth then takes PrefixNoted,
+    // without a find. The finder stands on that run. Its bytes and XLate;
+    // null (nothing changed) otherwise. Nothing moves, so the change count
+    // stays.
+    uint8_t* NoteFirstItem(int32_t& xlate);
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
     uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
         SetVector(v);
@@ -668,7 +676,7 @@ private:
         int32_t Run = 0;   // offset of its run in the vector
         int32_t Count = 0; // the run's items
         int32_t XLate = 0;
-        int32_t Prev = -1; // offset of the run before
+        int32_t Prev = -1; // offset of the run before (-1 for none)
         int32_t Last = 0;  // offset of the vector's last run
         int32_t End = 0;   // the vector's size
     } FPrefixed;

@@ -150,8 +150,8 @@ uint8_t* TXLSMMUBlockManager::PrefixFound(const uint8_t* data, int32_t item, int
 uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t& nextXLate) {
     next = nullptr;
     // The first item of its run (at); the run before (prev) is the last
-    // grown item's. All is read before the first byte is written, as the
-    // writes could change any field.
+    // grown item's (none for a row's first item). All is read before the
+    // first byte is written, as the writes could change any field.
     const TPrefixed& noted = FPrefixed;
     TXLSMMUBlock* const block = FBlock;
     const int32_t at = noted.Run, n = noted.Count, x = noted.XLate, prev = noted.Prev;
@@ -168,7 +168,7 @@ uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t
         if (!((bn | bx) & 0x80) && (right > 0 ? bx == x && n == XLS_MMU_MAXRUN : bx == xlate))
             return nullptr;
     }
-    const bool join = v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate;
+    const bool join = prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate;
     const int32_t by = (join ? 0 : 2) + (right > 0 ? 2 : 0);
     ++FChanges;
     int32_t memSize = block->MemSize;
@@ -252,4 +252,26 @@ uint8_t* TXLSMMUBlockManager::NoteBehindNoted(const uint8_t* data, int32_t item,
     noted.Data = v + rest + 2;
     nextXLate = x;
     return v + rest + 2;
+}
+
+uint8_t* TXLSMMUBlockManager::NoteFirstItem(int32_t& xlate) {
+    TXLSMMUBlock* const block = FBlock;
+    if (!block || FCurrVectorIndex < 0) return nullptr;
+    const int32_t offs = block->VectorsOffs[FCurrVectorIndex];
+    if (offs < 0) return nullptr;
+    uint8_t* const v = block->Memory + offs;
+    const int32_t at = FSettings.RunsOffset();
+    if (XLSReadU16(v) == 0) return nullptr;
+    const int32_t n = v[at], x = v[at + 1];
+    // (Neither an empty run, whose count byte has bit 7 set, nor an
+    // extended one, whose XLate byte has.)
+    if (n == 0 || ((n | x) & 0x80)) return nullptr;
+    const int32_t last = XLSReadI32(v + 2);
+    const int32_t end = last + FVectManager.GetItemsBlockSize(v + last);
+    FVectManager.FVector = v;
+    FVectManager.FIterator.PlaceOnItems(at, 0, -1, n, x);
+    FPrefixed = {v + at + 2, FChanges, block, FCurrVectorIndex, block->MemSize, 0, at, n, x,
+                 -1,         last,     end};
+    xlate = x;
+    return v + at + 2;
 }

@@ -82,7 +82,10 @@ const char* FindSeq(const char* from, const char* end, const char* seq, size_t l
 
 } // namespace
 
-TXpgReadXML::TXpgReadXML() : FAttributes(255) {}
+// Room for the attributes of a usual tag; a tag with more grows the list
+// (ScanAttributes). Made with room for 255, every reader of a part touched
+// (and faulted in) some 26 KiB first.
+TXpgReadXML::TXpgReadXML() : FAttributes(16) {}
 
 TXpgReadXML::~TXpgReadXML() = default;
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "cell_store_fixture.h"
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook_fixture.h"
 
@@ -180,6 +181,97 @@ TEST(StoredCell, TheCellBehindACellFormattedWithItsValueIsPlacedFromTheNote) {
             }
         }
         EXPECT_EQ(Dump(books[0], *books[0].GetItems(0)), Dump(books[1], *books[1].GetItems(0)));
+    }
+}
+
+// Rows whose values are stored, then formatted left to right through the
+// sheet's cursor (as a report sets a row's formats after its values): the
+// row's first cell is placed from the note of the row just stored when the
+// row's first run holds it, the note answers only with the cell FindCell
+// finds, and the sheet, and each row's bytes, end as with a cursor that
+// finds every cell.
+TEST(StoredCell, TheFirstCellOfTheRowJustStoredIsPlacedFromTheNote) {
+    using Sheet = TXLSWorksheet;
+    const struct {
+        const char* name;
+        std::function<void(Sheet&, int32_t)> values;
+        bool noted;
+    } cases[] = {
+        {"a number, then a text",
+         [](Sheet& ws, int32_t r) {
+             ws.SetAsFloat(0, r, r);
+             ws.SetAsString(1, r, u"t" + XLSIntToStr(r % 5));
+             ws.SetAsBoolean(2, r, r % 2 == 0);
+         },
+         true},
+        {"a run of numbers",
+         [](Sheet& ws, int32_t r) {
+             for (int32_t c = 0; c < 5; ++c)
+                 ws.SetAsFloat(c, r, 100000 + c);
+             ws.SetAsInteger(5, r, r % 7);
+         },
+         true},
+        {"a date first (formatted with its value)",
+         [](Sheet& ws, int32_t r) {
+             ws.SetAsDateTime(0, r, 45000 + r);
+             ws.SetAsFloat(1, r, 2.5);
+         },
+         true},
+        {"one cell", [](Sheet& ws, int32_t r) { ws.SetAsFloat(0, r, r); }, true},
+        {"a gap first",
+         [](Sheet& ws, int32_t r) {
+             ws.SetAsFloat(2, r, r);
+             ws.SetAsFloat(3, r, 1);
+         },
+         false},
+        {"another row read since",
+         [](Sheet& ws, int32_t r) {
+             ws.SetAsFloat(0, r, r);
+             ws.SetAsFloat(1, r, 3.5);
+             ws.GetAsFloat(0, r - 1);
+         },
+         false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        DARAViroZuzudER5 books[2];
+        for (int i = 0; i < 2; ++i) {
+            Sheet& ws = *books[i].GetItems(0);
+            TXLSCellMMU& cells = *ws.Cells();
+            ws.SetAsFloat(0, 0, 1);
+            for (int32_t r = 1; r < 40; ++r) {
+                test.values(ws, r);
+                if (i == 0) {
+                    TXLSCellItem noted, found;
+                    const bool hit = cells.FindFirstOfStoredRow(0, r, noted);
+                    EXPECT_EQ(hit, test.noted) << "row " << r;
+                    if (hit) {
+                        ASSERT_TRUE(cells.FindCell(0, r, found)) << "row " << r;
+                        ASSERT_EQ(noted.Data, found.Data) << "row " << r;
+                        ASSERT_EQ(noted.XLate, found.XLate) << "row " << r;
+                    }
+                    // Only the first cell.
+                    EXPECT_FALSE(cells.FindFirstOfStoredRow(1, r, noted)) << "row " << r;
+                }
+                for (int32_t c = 0; c < 8; ++c) {
+                    // The second book's cursor finds every cell.
+                    if (i == 1) cells.BlockManager().Changed();
+                    TXLSCell* cell = ws.GetCell(c, r);
+                    if (!cell) continue;
+                    cell->SetCellColorsAndFontStyle(r % 10 == 0 ? 0xDDEEFF : 0xFFFFFF, 0, 0);
+                    if (i == 1) cells.BlockManager().Changed();
+                    ws.GetCell(c, r)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin,
+                                                     0x808080, cbsThin, 0x808080);
+                }
+            }
+        }
+        EXPECT_EQ(Dump(books[0], *books[0].GetItems(0)), Dump(books[1], *books[1].GetItems(0)));
+        for (int32_t r = 0; r < 40; ++r)
+            EXPECT_EQ(VectorBytes(*books[0].GetItems(0)->Cells(), r),
+                      VectorBytes(*books[1].GetItems(0)->Cells(), r))
+                << "row " << r;
+        std::vector<UnicodeString> faults;
+        EXPECT_TRUE(books[0].GetItems(0)->Cells()->CheckIntegrity(&faults));
     }
 }
 

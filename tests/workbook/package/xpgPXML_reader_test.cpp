@@ -294,10 +294,10 @@ TEST(XmlReader, AccessorsDuringAnEvent) {
                           }));
 }
 
-// The attribute array grows in steps of 255 entries: a tag with more keeps
-// every attribute, in order.
+// The attribute array starts with room for 16 entries and grows in steps of
+// 255: a tag with more keeps every attribute, in order.
 TEST(XmlReader, TagsWithMoreAttributesThanTheFirstArrayHolds) {
-    for (int count : {254, 255, 256, 511, 700}) {
+    for (int count : {15, 16, 17, 254, 255, 256, 271, 272, 511, 526, 527, 700}) {
         std::string xml = "<a";
         for (int i = 0; i < count; ++i)
             xml += " n" + std::to_string(i) + "=\"" + std::to_string(i * 3) + "\"";
