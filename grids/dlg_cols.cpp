@@ -128,10 +128,10 @@ Tdlg_cols::Tdlg_cols(QV_column_grid* grid) : TSizeForm(true), grid_(grid) {
     bar_left->SetHeight(96);
     bar_left->SetBorderWidth(2);
     bar_left->Tag = -1;
-    // Aligned to the top in reverse order, so that they stand top to bottom.
-    btn_default = dlg_cols_button(this, bar_left, 0, BP_RIGHT, TextId::grid_get_defaults);
-    btn_move_down = dlg_cols_button(this, bar_left, 2, BP_CENTER, TextId::grid_move_down);
+    // Aligned to the top in the order made: up, down, restore from the top.
     btn_move_up = dlg_cols_button(this, bar_left, 1, BP_LEFT, TextId::grid_move_up);
+    btn_move_down = dlg_cols_button(this, bar_left, 2, BP_CENTER, TextId::grid_move_down);
+    btn_default = dlg_cols_button(this, bar_left, 0, BP_RIGHT, TextId::grid_get_defaults);
     for (QV_custom_button* b : {btn_move_up, btn_move_down, btn_default})
         b->setImageList(images_cols);
     btn_move_up->OnClick = [this](TObject* s) { btn_move_up_click(s); };
@@ -175,9 +175,10 @@ int Tdlg_cols::itemPosition(const TListItem* item) {
 
 void Tdlg_cols::DoShow() {
     TSizeForm::DoShow();
-    const int rowHeight = list->Count() > 0 ? list->Items(0)->DisplayRect().Height() : 0;
-    SetClientHeight(list->HeaderHeight() + (list->Count() + 1) * std::max(rowHeight, 16) +
-                    pnl_down->Height() + 2 * pnl_main->BorderWidth() + pnl_check->Height());
+    // Room for the header, every item and one spare row.
+    const int rowHeight = list->Count() > 0 ? list->Items(0)->DisplayRect().Height() : 16;
+    SetClientHeight(list->HeaderHeight() + (list->Count() + 1) * rowHeight + pnl_down->Height() +
+                    2 * pnl_main->BorderWidth() + pnl_check->Height());
     if (list->Count() > 1) list->SetSelected(list->Items(1));
     list->SetParentColor(false);
     list->SetColor(clWhite);

@@ -190,6 +190,43 @@ TEST(DlgCols, MovingExchangesTheGridsColumnsAndCarriesTheLocks) {
     dialog.Close();
 }
 
+// The tool buttons stand from the top as up, down and restore; the shown
+// dialog holds the whole list with one spare row, whatever the number of
+// columns.
+TEST(DlgCols, TheButtonsStandInOrderAndTheListFitsItsColumns) {
+    const int count = 24;
+    std::vector<std::string> ids;
+    std::vector<std::u16string> captions;
+    for (int i = 0; i < count; ++i) {
+        ids.push_back("C" + std::to_string(i));
+        captions.push_back(u"Column " + std::u16string(1, char16_t(u'A' + i)));
+    }
+    std::vector<GRID_COLUMN> columns;
+    for (int i = 0; i < count; ++i)
+        columns.push_back(
+            GRID_COLUMN{ids[size_t(i)].c_str(), captions[size_t(i)].c_str(), nullptr, 30, false});
+    Owner owner(count, 4, 700, 200);
+    INIT_GRID init{count, 4, -1, 1, 1, "DlgMany", 1, false};
+    owner.grid.init_grid(&init, columns.data());
+    Tdlg_cols dialog(&owner.grid);
+    owner.grid.load_cols_to_list(&dialog);
+    dialog.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Widget()));
+    QApplication::processEvents();
+
+    EXPECT_LT(dialog.btn_move_up->Top(), dialog.btn_move_down->Top());
+    EXPECT_LT(dialog.btn_move_down->Top(), dialog.btn_default->Top());
+
+    TListView* list = dialog.list;
+    ASSERT_EQ(list->Count(), count);
+    const int rowHeight = list->Items(0)->DisplayRect().Height();
+    const int room = list->TreeView()->viewport()->height();
+    const int used = list->Items(count - 1)->DisplayRect().Bottom;
+    EXPECT_LE(used, room) << "every item shows";
+    EXPECT_LT(room - used, 2 * rowHeight) << "one spare row, no more";
+    dialog.Close();
+}
+
 TEST(DlgCols, TheModalRunColoursAppliesTheAlignChoiceAndStoresTheLayout) {
     TempDir dir;
     auto* store = vcl_create<config::GridsConfig>(dir.wide("grids.xml"));
