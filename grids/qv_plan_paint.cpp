@@ -51,8 +51,9 @@ void TPlan::DrawFrame(TCanvas* canvas) {
 void TPlan::Draw(const TRect&) {
     if (busy_) return;
     canvas_ = buffer_->Canvas();
+    // The plan's font as it is, its style included (the header captions
+    // show it; each cell sets its own style and resets it).
     canvas_->Font.Assign(Font);
-    canvas_->Font.Style = 0;
     DrawHeader();
     const int hr = rows.Height;
     for (int i = std::max(rows.First, 0); i < rows.Count(); ++i) {
@@ -400,10 +401,12 @@ void TPlan::DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx
         cv->Pen = TPen{}; // selected again on the next draw
         cv->Pen.Color = color;
     }
-    if (link.Selected && images_ && imageIndexes_[0] >= 0) {
+    // A selected link has its button whenever the plan has images, even
+    // while no link picture is chosen (the button is then not drawn).
+    if (link.Selected && images_) {
         const bool atFrom = SelectedRow && link.To.Row == SelectedRow->Index;
         const TRect r = link.GetButtonRect(atFrom);
-        images_->Draw(*cv, r.Left, r.Top, imageIndexes_[0]);
+        if (imageIndexes_[0] >= 0) images_->Draw(*cv, r.Left, r.Top, imageIndexes_[0]);
         linkButtons.Add(&link, r);
     }
 }

@@ -260,4 +260,65 @@ TEST(PlanPaint, ASideLinksLineRunsOnPastTheHeadsTip) {
     }
 }
 
+// A selected link gets its button whenever the plan has images; the link
+// picture is drawn on it only when one is chosen.
+TEST(PlanPaint, SelectedLinksHaveButtonsWheneverThePlanHasImages) {
+    const struct {
+        const char* name;
+        bool images;
+        int linkImage;
+        size_t buttons;
+        bool drawn;
+    } cases[] = {
+        {"no images", false, 0, 0, false},
+        {"images, no link picture", true, -1, 1, false},
+        {"images and a link picture", true, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        OwnerPlan o(3, 700, 300, {});
+        o.works[0] = {TWork(2, 5, 0xCCCCCC)};
+        o.works[2] = {TWork(8, 10, 0xCCCCCC)};
+        o.plan->OnGetLinks = [&](TObject*, TLinks& links) {
+            TLink a(o.nodes[0], o.nodes[2]);
+            a.From.Type = ltStop;
+            a.From.Day = 5;
+            a.To.Day = 8;
+            a.Lag = 3;
+            links.Add(a);
+        };
+        o.rebuild();
+        TPlan& p = *o.plan;
+        if (c.images) p.setImages(images_of(o.plan.get()));
+        p.setImageIndex(0, c.linkImage);
+        p.SelectWork(&p.rows.Items[0]->Works[0]);
+        const QImage image = o.paint();
+        ASSERT_EQ(p.linkButtons.items.size(), c.buttons) << c.name;
+        if (c.buttons == 0) continue;
+        const TRect r = p.linkButtons.items[0].Rect;
+        EXPECT_EQ(p.linkButtons.GetLinkFromCursor(r.Left, r.Top), &p.links[0]) << c.name;
+        EXPECT_EQ(pixel_color(image, r.Left + 5, r.Top + 5) == 0xFF0000, c.drawn) << c.name;
+    }
+}
+
+// The header captions are written in the plan's font, its style included.
+TEST(PlanPaint, HeaderCaptionsTakeThePlansFontStyle) {
+    OwnerPlan plain(2, 600, 300, {100, 80});
+    OwnerPlan bold(2, 600, 300, {100, 80});
+    bold.plan->Font.Style = font_style(fsBold);
+    plain.rebuild();
+    bold.rebuild();
+    // The dark pixels of the second column's caption.
+    auto ink = [](const QImage& image, int hh) {
+        int n = 0;
+        for (int x = 102; x < 178; ++x)
+            for (int y = 2; y < hh - 2; ++y)
+                n += qGray(image.pixel(x, y)) < 100;
+        return n;
+    };
+    const int thin = ink(plain.paint(), plain.plan->HH());
+    const int thick = ink(bold.paint(), bold.plan->HH());
+    EXPECT_GT(thin, 0);
+    EXPECT_GT(thick, thin);
+}
+
 } // namespace qv_plan_paint_test
