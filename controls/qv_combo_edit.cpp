@@ -150,6 +150,7 @@ QV_combo_edit::QV_combo_edit(TComponent* owner) : QV_multi_edit(owner) {
     createDropDownWindow();
     createListBox();
     Button()->OnClick = [this](TObject* sender) { buttonOnClick(sender); };
+    separatorPen_ = ExtCreatePen(psDot, 1, clBtnFace, pecFlat);
 }
 
 QV_combo_edit::~QV_combo_edit() {
@@ -277,12 +278,11 @@ void QV_combo_edit::listBoxOnDrawItem(TWinControl*, int index, const TRect& rect
     } else {
         DrawGradient(canvas.Handle(), rect, OffsetColorPrct(color, -20),
                      OffsetColorPrct(color, 20));
-        canvas.Pen.Color = clBtnFace;
-        canvas.Pen.Style = psDot;
-        canvas.Pen.Width = 1;
+        const TPen pen = canvas.Pen;
+        canvas.Pen = separatorPen_;
         canvas.MoveTo(rect.Left, rect.Bottom - 1);
         canvas.LineTo(rect.Right, rect.Bottom - 1);
-        canvas.Pen.Style = psSolid;
+        canvas.Pen = pen;
     }
     TRect r = rect;
     r.Left += 3;
@@ -292,11 +292,11 @@ void QV_combo_edit::listBoxOnDrawItem(TWinControl*, int index, const TRect& rect
     const uint32_t format = (listBox_->Virtual() ? DT_END_ELLIPSIS : DT_WORDBREAK) | DT_NOPREFIX;
     for (int n = listBox_->ColumnCount() - 1; n >= 1; --n) {
         TRect cell{r.Right - listBox_->get_col_widths(n), r.Top, r.Right, r.Bottom};
-        canvas.Pen.Color = clBtnFace;
-        canvas.Pen.Style = psDot;
+        const TPen pen = canvas.Pen;
+        canvas.Pen = separatorPen_;
         canvas.MoveTo(cell.Left, cell.Top - 2);
         canvas.LineTo(cell.Left, cell.Bottom + 2);
-        canvas.Pen.Style = psSolid;
+        canvas.Pen = pen;
         const int separator = cell.Left;
         cell.Left += 3;
         DrawText(canvas.Handle(), listBox_->GetString(index, n, &color), cell, format);

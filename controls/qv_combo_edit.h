@@ -152,4 +152,7 @@ private:
     QV_list_box* listBox_ = nullptr;
     QV_drop_down_window* dropDown_ = nullptr;
     WORD lastKey_ = 0;
+    // The dotted line between the items and between their columns: one
+    // pixel on, one off, in the button face's colour.
+    TPen separatorPen_;
 };

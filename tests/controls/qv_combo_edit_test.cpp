@@ -23,6 +23,7 @@
 
 #include "platform/vcl/core/forms.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/controls/fake_editor_grid.h"
@@ -241,6 +242,25 @@ TEST(ComboEdit, ArrowsWhileOpenMoveTheListAndCopyTheItem) {
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(combo->Text(), u"one") << "Enter only closes";
     EXPECT_TRUE(combo->Focused());
+}
+
+TEST(ComboEdit, ItemsAreSeparatedByADottedLineOfSinglePixels) {
+    ShownForm f;
+    auto* combo = f.combo(10, {u"one", u"two", u"three"});
+    combo->SetColor(RGB(40, 80, 160)); // the list takes the edit's colour
+    combo->setDroppedDown(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->DropDownWindow()->Widget()));
+    combo->ListBox()->SetItemIndex(-1); // no item drawn as selected
+    QListView* view = combo->ListBox()->ListView();
+    const QImage image = view->viewport()->grab().toImage();
+    const TColor face = ColorToRGB(clBtnFace);
+    const QRgb dot = qRgb(GetRValue(face), GetGValue(face), GetBValue(face));
+    for (int item = 0; item < 2; ++item) {
+        const int bottom = view->visualRect(view->model()->index(item, 0)).bottom();
+        for (int x = 0; x < 40; ++x)
+            EXPECT_EQ(image.pixel(x, bottom) == dot, x % 2 == 0) << item << ": " << x;
+    }
+    combo->setDroppedDown(false);
 }
 
 TEST(ComboEdit, OpeningSelectsTheItemOfTheText) {
