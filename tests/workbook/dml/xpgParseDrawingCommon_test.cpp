@@ -508,6 +508,41 @@ TEST(DmlEffects, ContainerCopiesAppend) {
     EXPECT_TRUE(p.FA_EffectDag && p.FA_EffectLst);
 }
 
+// An effect list and an alpha modulation have no attributes: any they are
+// given are passed over without a report, while a container and a blend
+// tell of the attributes they do not know and read the others.
+TEST(DmlEffects, AttributesOfEffectsWithoutAttributesArePassedOverQuietly) {
+    const struct {
+        const char* what;
+        const char* in;
+        const char* out;
+        const char* reported; // the one notice expected, or nothing
+    } cases[] = {
+        {"effect list",
+         "<a:effectLst foo=\"1\" x:y=\"2\" xmlns:x=\"urn:x\"><a:blur rad=\"2\"/></a:effectLst>",
+         "<a:effectLst><a:blur rad=\"2\"/></a:effectLst>", ""},
+        {"alpha modulation",
+         "<a:effectDag><a:alphaMod "
+         "foo=\"1\"><a:cont><a:grayscl/></a:cont></a:alphaMod></a:effectDag>",
+         "<a:effectDag><a:alphaMod><a:cont><a:grayscl/></a:cont></a:alphaMod></a:effectDag>", ""},
+        {"container", "<a:effectDag foo=\"1\" name=\"n\"/>", "<a:effectDag name=\"n\"/>",
+         "Row 0: Unknown Attribute \"foo\""},
+        {"blend",
+         "<a:effectDag><a:blend foo=\"1\" blend=\"darken\"><a:cont/></a:blend></a:effectDag>",
+         "<a:effectDag><a:blend blend=\"darken\"><a:cont/></a:blend></a:effectDag>",
+         "Row 0: Unknown Attribute \"foo\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> notices;
+        EXPECT_EQ(RoundTrip(c.in, &notices), c.out);
+        if (*c.reported)
+            EXPECT_EQ(notices, std::vector<std::string>{c.reported});
+        else
+            EXPECT_TRUE(notices.empty()) << notices.front();
+    }
+}
+
 TEST(DmlElements, KeptContentIsWholeOrNothing) {
     // End tags that close another element than the open one: the content
     // is dropped and reported, never written back broken.
