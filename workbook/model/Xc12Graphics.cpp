@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/win/code_page.h"
+#include "platform/win/logical_compare.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/xpgPUtils.h"
 
@@ -226,10 +227,23 @@ void TXc12GraphicImages::Delete(TXc12GraphicImage* image) {
     }
 }
 
+namespace {
+
+// A name with its capitals made small, accented and other alphabets' letters
+// included ("Ärger.PNG" and "ärger.png" name one picture).
+UnicodeString LowerName(const UnicodeString& name) {
+    UnicodeString lower(name);
+    for (char16_t& c : lower)
+        c = win::to_lower(c);
+    return lower;
+}
+
+} // namespace
+
 TXc12GraphicImage* TXc12GraphicImages::FindByDescr(const UnicodeString& name) const {
-    UnicodeString lower = LowerTextAscii(name);
+    const UnicodeString lower = LowerName(name);
     for (int32_t i = 0; i < Count(); ++i)
-        if (LowerTextAscii(Items(i)->FDescr) == lower) return Items(i);
+        if (LowerName(Items(i)->FDescr) == lower) return Items(i);
     return nullptr;
 }
 

@@ -155,6 +155,25 @@ TEST(ImageStore, OneImagePerContentWithCountedReferences) {
     EXPECT_EQ(s.images.Add(third, x12itPNG)->FFileId, u"Image3.png");
 }
 
+// A picture is found by the name it was loaded under whatever the case of
+// its letters, accented and Cyrillic ones too.
+TEST(ImageStore, NamesAreFoundWithoutRegardToCase) {
+    Store s;
+    TXc12GraphicImage* image = s.Load(PngHeader(3, 3), u"\u00C4rger \u0414\u043E\u043C.png");
+    ASSERT_NE(image, nullptr);
+    const struct {
+        const char16_t* name;
+        bool found;
+    } cases[] = {
+        {u"\u00C4rger \u0414\u043E\u043C.png", true},
+        {u"\u00E4RGER \u0434\u041E\u041C.PNG", true},
+        {u"\u00E4rger \u0434\u043E\u043C.png", true},
+        {u"Arger \u0434\u043E\u043C.png", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s.images.FindByDescr(c.name) == image, c.found) << win::wide_to_utf8(c.name);
+}
+
 TEST(ImageStore, ReadImagesAreMeasuredWhenLoadedAgain) {
     Store s;
     TMemoryStream read(Jpeg(64, 32));
