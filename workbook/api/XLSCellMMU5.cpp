@@ -693,12 +693,7 @@ TXLSCellItem TXLSCellMMU::FindCell(int32_t col, int32_t row) {
     return cell;
 }
 
-namespace {
-
-// The cell type of each storage code (xctNone: no valid code), so that the
-// getters, which ask it of every cell they read, look it up without a chain
-// of branches.
-constexpr std::array<TXLSCellType, 32> kCellTypeOfCode = [] {
+constinit const std::array<TXLSCellType, 32> TXLSCellMMU::kCellTypeOfCode = [] {
     std::array<TXLSCellType, 32> types{};
     types.fill(xctNone);
     types[TXLSCellMMU::xcBlank] = xctBlank;
@@ -717,20 +712,8 @@ constexpr std::array<TXLSCellType, 32> kCellTypeOfCode = [] {
     return types;
 }();
 
-[[noreturn, gnu::noinline]] void RaiseInvalidCellCode() {
+void TXLSCellMMU::RaiseInvalidCellCode() {
     throw VURORException("Invalid XLate code");
-}
-
-} // namespace
-
-TXLSCellType TXLSCellMMU::XLateToCellType(int32_t code) {
-    const TXLSCellType type = kCellTypeOfCode[size_t(code & 0x1F)];
-    if (type == xctNone) RaiseInvalidCellCode();
-    return type;
-}
-
-TXLSCellType TXLSCellMMU::CellType(const TXLSCellItem& cell) {
-    return cell.Data ? XLateToCellType(cell.XLate) : xctNone;
 }
 
 uint8_t* TXLSCellMMU::GetValue(const TXLSCellItem& cell) {
@@ -882,9 +865,12 @@ bool TXLSCellMMU::AsString(int32_t col, int32_t row, UnicodeString& text,
     case xctErrorFormula:
         text = CellErrorToErrorText(TXc12CellError(*v));
         break;
-    case xctString:
-        text = GetString(cell);
+    case xctString: {
+        const int32_t index = GetStringSST(cell);
+        if (const PXLSString record = index >= 0 ? FSST->GetItems(index) : nullptr)
+            TXc12DataSST::AssignText(record, text);
         break;
+    }
     case xctFloat:
     case xctFloatFormula:
         // With the decimal separator of the process's settings, as a

@@ -29,6 +29,7 @@
 // VURORException in the operations that store; finds and reads treat
 // negative positions as empty and raise for positions beyond the sheet.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -258,13 +259,23 @@ public:
     // FindCell that keeps the cell it found, so that the next FindNoted of
     // the same position (a getter asking a cell's type, then its value)
     // takes it from the note while the change count stays at what it was.
+    // A program reading a row cell by cell asks for the cell behind the one
+    // found last: that one is taken from the note's run without a find.
     bool FindNoted(int32_t col, int32_t row, TXLSCellItem& cell) {
-        if (col == FFound.Col && row == FFound.Row && FFound.Changes == Changes()) {
-            cell = FFound.Cell;
+        if (row == FFound.Row && FFound.Changes == Changes() &&
+            (col == FFound.Col || (col == FFound.Col + 1 && FoundBehind()))) {
+            // Field by field, as in FindStored: FoundBehind has just stored
+            // them one by one.
+            cell.XLate = FFound.Cell.XLate;
+            cell.Data = FFound.Cell.Data;
             return true;
         }
+        return FindAndNote(col, row, cell);
+    }
+    // FindCell, the cell found noted for FindNoted.
+    [[gnu::noinline]] bool FindAndNote(int32_t col, int32_t row, TXLSCellItem& cell) {
         if (!FindCell(col, row, cell)) return false;
-        FFound = {Changes(), col, row, cell};
+        NoteFound(col, row, cell);
         return true;
     }
     // FindCell of the cell the last store behind its row (StoreBehindRow: the
@@ -316,8 +327,19 @@ public:
         cell.Data = data;
         return true;
     }
-    static TXLSCellType CellType(const TXLSCellItem& cell);
-    static TXLSCellType XLateToCellType(int32_t code);
+    // The cell type of each storage code (xctNone: no valid code), so that
+    // the getters, which ask it of every cell they read, look it up without
+    // a chain of branches.
+    static const std::array<TXLSCellType, 32> kCellTypeOfCode;
+    [[noreturn, gnu::noinline]] static void RaiseInvalidCellCode();
+    static TXLSCellType CellType(const TXLSCellItem& cell) {
+        return cell.Data ? XLateToCellType(cell.XLate) : xctNone;
+    }
+    static TXLSCellType XLateToCellType(int32_t code) {
+        const TXLSCellType type = kCellTypeOfCode[size_t(code & 0x1F)];
+        if (type == xctNone) RaiseInvalidCellCode();
+        return type;
+    }
     static uint8_t* GetValue(const TXLSCellItem& cell);
     static int32_t GetStyle(const TXLSCellItem& cell) {
         if (!cell.Data || !(cell.XLate & xcStyleFlag)) return 0;
@@ -710,8 +732,57 @@ private:
         int32_t Row = -1;
         TXLSCellItem Cell;
     } FStored;
-    // The cell FindNoted found last.
-    TStored FFound;
+    // The cell FindNoted found last, with what stepping to the cell behind
+    // it needs: the items behind it in its run and in its row, their size,
+    // and where the run behind begins. The counts are those of when the
+    // cell was found: a cell appended behind the row since (which leaves the
+    // change count as it is) is found by FindCell.
+    struct TFound : TStored {
+        int32_t RunLeft = 0;           // items behind it in its run
+        int32_t RowLeft = 0;           // items behind it in its row
+        int32_t Size = 0;              // bytes of an item of its run
+        const uint8_t* Next = nullptr; // the run behind its run
+    } FFound;
+    // Notes the cell FindCell just found (the finder stands on its run).
+    void NoteFound(int32_t col, int32_t row, const TXLSCellItem& cell) {
+        FFound.Changes = Changes();
+        FFound.Col = col;
+        FFound.Row = row;
+        FFound.Cell = cell;
+        FFound.RunLeft = FFound.RowLeft = 0; // an extended item: no step
+        if (cell.XLate & xcExtendedFlag) return;
+        const TXLSMMUVectorManager& vectors = FBlockManager->VectorManager();
+        const TXLSMMUVectorIterator& finder = vectors.Finder();
+        const int32_t count = finder.RunCount();
+        FFound.Size = FSettings.XLateSizes[cell.XLate];
+        FFound.RunLeft = finder.RunFirst() + count - 1 - col;
+        FFound.RowLeft = vectors.ItemCount() - 1 - col;
+        FFound.Next = vectors.Vector() + finder.Run() + 2 + count * FFound.Size;
+    }
+    // Moves the note to the cell behind it when that is an item (not of an
+    // extended run); false, the note as it was, otherwise.
+    bool FoundBehind() {
+        TFound& f = FFound;
+        if (f.RunLeft > 0) {
+            --f.RunLeft;
+            f.Cell.Data += f.Size;
+        } else {
+            if (f.RowLeft <= 0) return false;
+            const uint8_t* const run = f.Next;
+            const int32_t n = run[0], xlate = run[1];
+            // (Neither an empty run, whose count byte has bit 7 set, nor an
+            // extended one, whose XLate byte has.)
+            if (n == 0 || ((n | xlate) & 0x80)) return false;
+            f.Size = FSettings.XLateSizes[xlate];
+            f.RunLeft = n - 1;
+            f.Cell.XLate = xlate;
+            f.Cell.Data = const_cast<uint8_t*>(run) + 2;
+            f.Next = run + 2 + n * f.Size;
+        }
+        --f.RowLeft;
+        ++f.Col;
+        return true;
+    }
     TXLSMMURowHeader FDefaultRowHdr;
     TXLSMMUSettings FSettings;
     std::vector<TXLSMMUBlock> FBlocks;

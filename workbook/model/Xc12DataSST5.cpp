@@ -354,13 +354,21 @@ void TXc12DataSST::FreeRecord(PXLSString record) {
 }
 
 UnicodeString TXc12DataSST::GetText(PXLSString record) {
+    UnicodeString text;
+    AssignText(record, text);
+    return text;
+}
+
+void TXc12DataSST::AssignText(PXLSString record, UnicodeString& text) {
     const uint8_t* chars = GetDataPointer(record);
     size_t len = XLSReadU16(record + 4);
     // One-byte characters widen as the text is made (no zeroed text first).
-    if (!(record[6] & kUnicode)) return UnicodeString(chars, chars + len);
-    UnicodeString text(len, u'\0');
+    if (!(record[6] & kUnicode)) {
+        text.assign(chars, chars + len);
+        return;
+    }
+    text.resize(len);
     std::memcpy(text.data(), chars, 2 * len);
-    return text;
 }
 
 bool TXc12DataSST::SSTStringIsRichStr(PXLSString record) {

@@ -221,6 +221,8 @@ public:
     int32_t GetRefCount(int32_t index) const;
 
     static UnicodeString GetText(PXLSString record);
+    // GetText into text, whose room serves again.
+    static void AssignText(PXLSString record, UnicodeString& text);
     static bool SSTStringIsRichStr(PXLSString record);
     static const TXc12FontRun* GetFontRuns(PXLSString record);
     static int32_t GetFontRunsCount(PXLSString record);

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "cell_store_fixture.h"
 
@@ -723,3 +725,97 @@ TEST(XLSCellMMU, ClearingGivesEverythingBack) {
 }
 
 } // namespace
+
+// What FindNoted gives must be what FindCell gives, however a row's cells
+// lie in runs: a program reading a row cell by cell steps from the note to
+// the cell behind it, through runs of one item size, into the run behind,
+// over gaps (empty runs), formulas (extended items) and formats.
+TEST(XLSCellMMU, FindingCellsOneBehindTheOtherFindsWhatAFindFinds) {
+    CellStoreFixture fx;
+    TXLSCellMMU& store = fx.store;
+    const int32_t styled = fx.xfs[1];
+    auto formula = [&](int32_t col, int32_t row) {
+        TXLSFormulaHelper& h = store.FormulaHelper();
+        h.Clear();
+        h.FCol = col;
+        h.FRow = row;
+        h.FStyle = 0;
+        h.FFormula = u"1+1";
+        h.SetAsFloat(2);
+        store.StoreFormula();
+    };
+    // Row 0: runs of numbers of three sizes, texts and booleans, one to many
+    // items each; row 1: gaps of 1, 3 and 200 columns and a styled run;
+    // row 2: formulas among values; row 3: one cell; row 5 after an empty row.
+    for (int32_t col = 0; col < 20; ++col)
+        store.StoreFloat(col, 0, 0, col < 3 ? 7 : col < 5 ? 70000 : col < 9 ? 0.5 : col);
+    for (int32_t col = 20; col < 26; ++col)
+        store.StoreString(col, 0, 0, col % 2 ? u"odd" : u"even");
+    store.StoreBoolean(26, 0, 0, true);
+    store.StoreBoolean(27, 0, 0, false);
+    for (int32_t col : {0, 2, 6, 7, 8, 209, 210})
+        store.StoreFloat(col, 1, col > 6 ? styled : 0, col);
+    store.StoreBlank(211, 1, styled);
+    store.StoreFloat(0, 2, 0, 1);
+    formula(1, 2);
+    store.StoreFloat(2, 2, 0, 3);
+    formula(3, 2);
+    formula(4, 2);
+    store.StoreString(5, 2, styled, u"after");
+    store.StoreFloat(4, 3, 0, 4);
+    store.StoreFloat(1, 5, 0, 5);
+
+    auto seen = [&](TXLSCellMMU& s, bool noted, int32_t col, int32_t row) {
+        TXLSCellItem cell;
+        const bool found = noted ? s.FindNoted(col, row, cell) : s.FindCell(col, row, cell);
+        return std::tuple(found, cell.XLate, cell.Data);
+    };
+    for (int32_t row = 0; row <= 6; ++row)
+        for (int32_t col = 0; col <= 215; ++col) {
+            SCOPED_TRACE(testing::Message() << "cell " << col << ", row " << row);
+            // Twice each, as a getter asks the type and then the value.
+            EXPECT_EQ(seen(store, true, col, row), seen(store, false, col, row));
+            EXPECT_EQ(seen(store, true, col, row), seen(store, false, col, row));
+        }
+}
+
+// A cell stored behind a row's last one may leave the change count as it is;
+// the cell behind the noted one is then the new one.
+TEST(XLSCellMMU, ACellStoredBehindTheNotedOneIsFound) {
+    struct Case {
+        const char* name;
+        std::function<void(TXLSCellMMU&, int32_t col)> store;
+        TXLSCellType type;
+    } cases[] = {
+        {"a number like the last", [](TXLSCellMMU& s, int32_t col) { s.StoreFloat(col, 0, 0, 9); },
+         xctFloat},
+        {"a text", [](TXLSCellMMU& s, int32_t col) { s.StoreString(col, 0, 0, u"new"); },
+         xctString},
+        {"a read cell",
+         [](TXLSCellMMU& s, int32_t col) {
+             TXLSCellMMU::TReadCell cell;
+             cell.Col = col;
+             cell.Kind = TXLSCellMMU::TReadCell::rcBoolean;
+             cell.Boolean = true;
+             s.AppendCells(0, &cell, 1);
+         },
+         xctBoolean},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t gap : {0, 2}) {
+            CellStoreFixture fx;
+            fx.store.StoreFloat(0, 0, 0, 1);
+            fx.store.StoreFloat(1, 0, 0, 2);
+            TXLSCellItem cell;
+            ASSERT_TRUE(fx.store.FindNoted(0, 0, cell));
+            ASSERT_TRUE(fx.store.FindNoted(1, 0, cell));
+            c.store(fx.store, 2 + gap);
+            for (int32_t col = 2; col < 2 + gap; ++col)
+                EXPECT_FALSE(fx.store.FindNoted(col, 0, cell));
+            ASSERT_TRUE(fx.store.FindNoted(2 + gap, 0, cell));
+            EXPECT_EQ(TXLSCellMMU::CellType(cell), c.type);
+            EXPECT_FALSE(fx.store.FindNoted(3 + gap, 0, cell));
+        }
+    }
+}
