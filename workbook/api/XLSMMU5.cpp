@@ -62,11 +62,16 @@ void TXLSMMUSettings::SetItemsHeaderSize(int32_t size, const uint8_t* defaultByt
 // The exploded vector.
 
 TXLSMMURebuildVector::TXLSMMURebuildVector(const TXLSMMUSettings& settings)
-    : FSettings(settings), FItems(XLS_MMU_MAXENTRIES, Empty) {
+    : FSettings(settings) {
     FMem.reserve(65535);
 }
 
+void TXLSMMURebuildVector::MakeEntries() {
+    if (FItems.empty()) FItems.assign(XLS_MMU_MAXENTRIES, Empty);
+}
+
 void TXLSMMURebuildVector::Load(const uint8_t* vector) {
+    MakeEntries();
     FMem.clear();
     FItemCount = 0;
     FWrittenMem = 0;
@@ -111,6 +116,7 @@ void TXLSMMURebuildVector::TrimEnd() {
 }
 
 bool TXLSMMURebuildVector::DeleteItem(int32_t item) {
+    MakeEntries();
     if (item < 0 || item >= FItemCount || FItems[size_t(item)] == Empty) return false;
     FItems[size_t(item)] = Empty;
     if (item == FItemCount - 1) TrimEnd();
@@ -118,6 +124,7 @@ bool TXLSMMURebuildVector::DeleteItem(int32_t item) {
 }
 
 void TXLSMMURebuildVector::InsertEmpty(int32_t item, int32_t count) {
+    MakeEntries();
     if (item < 0 || item >= FItemCount || count <= 0) return;
     const int32_t limit = XLS_MMU_MAXITEM + 1;
     count = std::min(count, limit);
@@ -132,6 +139,7 @@ void TXLSMMURebuildVector::InsertEmpty(int32_t item, int32_t count) {
 }
 
 void TXLSMMURebuildVector::InsertXLateItem(int32_t item, int32_t xlate) {
+    MakeEntries();
     int32_t off = int32_t(FMem.size());
     FMem.push_back(uint8_t(xlate));
     FMem.resize(FMem.size() + size_t(FSettings.XLateSizes[xlate]), 0);
@@ -142,6 +150,7 @@ void TXLSMMURebuildVector::InsertXLateItem(int32_t item, int32_t xlate) {
 }
 
 void TXLSMMURebuildVector::InsertExItem(int32_t item, int32_t xlate, int32_t size) {
+    MakeEntries();
     int32_t off = int32_t(FMem.size());
     FMem.push_back(uint8_t(xlate | 0x80));
     FMem.push_back(uint8_t(size & 0xFF));
@@ -154,6 +163,7 @@ void TXLSMMURebuildVector::InsertExItem(int32_t item, int32_t xlate, int32_t siz
 }
 
 int32_t TXLSMMURebuildVector::MoveItems(int32_t src, int32_t dst) {
+    MakeEntries();
     if (dst >= src || dst < 0) return 0;
     int32_t moved = std::max(0, FItemCount - src);
     for (int32_t i = 0; i < moved; ++i)
@@ -256,6 +266,7 @@ bool TXLSMMUVectorIterator::HitSlot(int32_t item) {
 }
 
 int32_t TXLSMMURebuildVector::AddItem(bool empty) {
+    MakeEntries();
     if (FItemCount >= XLS_MMU_MAXENTRIES) throw VURORException("Item count error");
     FItems[size_t(FItemCount)] = empty ? Empty : int32_t(FMem.size());
     return FItemCount++;

@@ -101,6 +101,9 @@ public:
 private:
     int32_t EntrySize(int32_t offset) const;
     void TrimEnd();
+    // The entry table (64 KiB) is made when the first edit needs it, so
+    // that a store that is only read and appended to never makes it.
+    void MakeEntries();
 
     const TXLSMMUSettings& FSettings;
     std::vector<uint8_t> FMem;

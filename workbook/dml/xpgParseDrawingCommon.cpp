@@ -55,36 +55,66 @@ struct TEnumNames {
     }
 };
 
-TEnumNames& EnumNames() {
-    static TEnumNames names;
-    return names;
+// The enumerations other units registered, in their order, and whether the
+// table holds them yet: units register theirs as the program starts, and
+// the table is made when a name is first looked up, so that a program that
+// never looks one up never makes it.
+struct TEnumTable {
+    std::mutex Lock;
+    TEnumNames Names;
+    std::vector<std::pair<const TXpgEnum* const*, size_t>> Registered;
+    bool Filled = false;
+};
+
+TEnumTable& EnumTable() {
+    static TEnumTable table;
+    return table;
 }
 
-std::once_flag gEnumsAdded;
+// The table filled (this unit's enumerations, then the registered ones);
+// the caller holds the table's lock.
+TEnumNames& FilledNames(TEnumTable& table) {
+    if (!table.Filled) {
+        for (const TXpgEnum* e : AllEnums)
+            table.Names.Add(*e);
+        for (const auto& [enums, count] : table.Registered)
+            for (size_t i = 0; i < count; ++i)
+                table.Names.Add(*enums[i]);
+        table.Registered.clear();
+        table.Filled = true;
+    }
+    return table.Names;
+}
 
 } // namespace
 
 void AddEnums() {
-    std::call_once(gEnumsAdded, [] {
-        for (const TXpgEnum* e : AllEnums)
-            EnumNames().Add(*e);
-    });
+    TEnumTable& table = EnumTable();
+    std::lock_guard lock(table.Lock);
+    FilledNames(table);
 }
 
 void RegisterEnums(const TXpgEnum* const* enums, size_t count) {
-    AddEnums();
+    TEnumTable& table = EnumTable();
+    std::lock_guard lock(table.Lock);
+    if (!table.Filled) {
+        table.Registered.emplace_back(enums, count);
+        return;
+    }
     for (size_t i = 0; i < count; ++i)
-        EnumNames().Add(*enums[i]);
+        table.Names.Add(*enums[i]);
 }
 
 size_t EnumNameCount() {
-    AddEnums();
-    return EnumNames().Count;
+    TEnumTable& table = EnumTable();
+    std::lock_guard lock(table.Lock);
+    return FilledNames(table).Count;
 }
 
 int32_t TXPGBase::StrToEnum(UnicodeStringView name) const {
-    AddEnums();
-    const auto& ordinals = EnumNames().Ordinals;
+    TEnumTable& table = EnumTable();
+    std::unique_lock lock(table.Lock);
+    const auto& ordinals = FilledNames(table).Ordinals;
     auto it = ordinals.find(LowerAscii(name));
     if (it == ordinals.end())
         throw VURORException("Can not find enum \"" + win::wide_to_utf8(UnicodeString(name)) +
