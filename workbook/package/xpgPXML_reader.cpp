@@ -17,6 +17,12 @@ namespace {
 
 constexpr size_t kChunk = 65536;
 constexpr size_t kMaxBuffer = 16 * kChunk;
+// A part that goes on past its first reads is read 256 KiB at a time: the
+// inflater keeps the last 32 KiB it gave as its history, copied aside at
+// the end of every read, so that reads of 64 KiB copy half again of what
+// they get, and reads of 256 KiB an eighth.
+constexpr size_t kLongPartBuffer = 4 * kChunk;
+constexpr int64_t kLongPart = 4 * int64_t(kChunk);
 
 [[noreturn]] void UnexpectedEnd() {
     throw Exception("Unexpected end of file in XML");
@@ -98,6 +104,7 @@ bool TXpgReadXML::Fill(size_t keepFrom) {
     }
     tokenStart_ = 0;
     if (eof_) return false;
+    if (buf_.size() < kLongPartBuffer && consumed_ >= kLongPart) buf_.resize(kLongPartBuffer);
     if (filled_ == buf_.size()) {
         if (buf_.size() >= kMaxBuffer) // one token beyond the largest buffer
             throw Exception("Unexpected end of file in XML: the token at line " +
