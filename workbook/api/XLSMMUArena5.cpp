@@ -53,6 +53,10 @@ struct TKeptChunks {
     std::mutex Lock;
     std::vector<uint8_t*> Chunks; // each kHugePage bytes
 
+    // Room for all at once: an arena's destructor keeps its chunks, and
+    // must not fail for want of memory.
+    TKeptChunks() { Chunks.reserve(TXLSMMUArena::MaxKeptBytes / kHugePage); }
+
     // A kept chunk, or null.
     uint8_t* Take() {
         std::lock_guard<std::mutex> hold(Lock);
