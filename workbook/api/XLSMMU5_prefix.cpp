@@ -154,6 +154,44 @@ uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t
     // first byte is written, as the writes could change any field.
     const TPrefixed& noted = FPrefixed;
     TXLSMMUBlock* const block = FBlock;
+    if (noted.Count == 1 && noted.Run != noted.Last) {
+        // Most often the item is its run's only one, a run follows, the
+        // item does not join the run before and the row ends its block's
+        // buffer, which has room: its value and the row's bytes behind it
+        // move up by the two new bytes at once, its run's head stays (one
+        // item) and takes the new XLate.
+        const int32_t at = noted.Run, x = noted.XLate, prev = noted.Prev,
+                      size = FSettings.XLateSizes[x];
+        if ((xlate & ~0x7F) || x == xlate || FSettings.XLateSizes[xlate] != size + 2)
+            return nullptr;
+        uint8_t* const v = const_cast<uint8_t*>(noted.Data) - 2 - at;
+        const int32_t valueEnd = at + 2 + size, bn = v[valueEnd], bx = v[valueEnd + 1];
+        const int32_t offs = int32_t(v - block->Memory), end = noted.End, memSize = block->MemSize;
+        // (Else the checks below: a run behind of items like the new one,
+        // or the join.)
+        if (((bn | bx) & 0x80 || bx != xlate) &&
+            !(prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate) &&
+            offs + end == memSize && memSize + 2 <= block->AllocSize) {
+            const int32_t item = noted.Item, last = noted.Last + 2, vector = FCurrVectorIndex;
+            ++FChanges;
+            block->MemSize = memSize + 2;
+            MoveRowUp(v + at + 2, end - at - 2, 2);
+            v[at + 1] = uint8_t(xlate);
+            XLSWriteI32(v + 2, last);
+            const int32_t rest = valueEnd + 2;
+            TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+            if (bn > 0 && !((bn | bx) & 0x80)) {
+                finder.PlaceOnItems(rest, item + 1, at, bn, bx);
+                next = v + rest + 2;
+                nextXLate = bx;
+                FPrefixed = {next, FChanges, block, vector, memSize + 2, item + 1,
+                             rest, bn,       bx,    at,     last,        end + 2};
+            } else {
+                finder.Place(v, rest, item + 1, at);
+            }
+            return v + at + 2;
+        }
+    }
     const int32_t at = noted.Run, n = noted.Count, x = noted.XLate, prev = noted.Prev;
     const int32_t size = FSettings.XLateSizes[x];
     if ((xlate & ~0x7F) || x == xlate || FSettings.XLateSizes[xlate] != size + 2) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 // Under AddressSanitizer the parts of a chunk that no buffer in use holds are
@@ -42,6 +43,60 @@ constexpr size_t kExpectHuge = size_t(1) << 20;
 // Classes 64, 80, 96, 112, 128, 160, ... up to MaxClass.
 constexpr int32_t kClassCount = 4 * (18 - 6) + 8 - 4 + 1;
 
+// The huge-page chunks a dying arena gave back, up to MaxKeptBytes, for the
+// next arena (the next book, or the next sheet) to take before it maps new
+// ones: their pages stay mapped, so a second large sheet in the process
+// does not have the kernel clear a fresh page for every 2 MB again (that
+// clearing took from 4 to 240 ms of a million-row fill, at random). A
+// chunk's bytes are not cleared; a buffer's never were.
+struct TKeptChunks {
+    std::mutex Lock;
+    std::vector<uint8_t*> Chunks; // each kHugePage bytes
+
+    // Room for all at once: an arena's destructor keeps its chunks, and
+    // must not fail for want of memory.
+    TKeptChunks() { Chunks.reserve(TXLSMMUArena::MaxKeptBytes / kHugePage); }
+
+    // A kept chunk, or null.
+    uint8_t* Take() {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (Chunks.empty()) return nullptr;
+        uint8_t* chunk = Chunks.back();
+        Chunks.pop_back();
+        return chunk;
+    }
+    // Keeps the chunk, or false when MaxKeptBytes are kept already.
+    bool Keep(uint8_t* chunk) {
+        std::lock_guard<std::mutex> hold(Lock);
+        if ((Chunks.size() + 1) * kHugePage > TXLSMMUArena::MaxKeptBytes) return false;
+        Chunks.push_back(chunk);
+        return true;
+    }
+    // Gives every kept chunk back to the system; the bytes it gave back.
+    size_t Release() {
+        std::vector<uint8_t*> chunks;
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            chunks.swap(Chunks);
+        }
+        for (uint8_t* chunk : chunks) {
+            XLS_ARENA_UNPOISON(chunk, kHugePage);
+            munmap(chunk, kHugePage);
+        }
+        return chunks.size() * kHugePage;
+    }
+    size_t Bytes() {
+        std::lock_guard<std::mutex> hold(Lock);
+        return Chunks.size() * kHugePage;
+    }
+};
+
+// Never destroyed: an arena may die after the statics of its program.
+TKeptChunks& KeptChunks() {
+    static TKeptChunks* const kept = new TKeptChunks;
+    return *kept;
+}
+
 // k with 2^k < n <= 2^(k+1), for n > 1.
 int32_t Log2Below(int32_t n) {
     return 31 - __builtin_clz(uint32_t(n - 1));
@@ -70,12 +125,26 @@ int32_t TXLSMMUArena::ClassIndex(int32_t classSize) {
 
 TXLSMMUArena::~TXLSMMUArena() {
     for (const TChunk& chunk : FChunks) {
+        if (chunk.Mapped && chunk.Size == kHugePage) {
+            // Poisoned whole while kept: nothing may touch it till it is
+            // cut again.
+            XLS_ARENA_POISON(chunk.Memory, chunk.Size);
+            if (KeptChunks().Keep(chunk.Memory)) continue;
+        }
         XLS_ARENA_UNPOISON(chunk.Memory, chunk.Size);
         if (chunk.Mapped)
             munmap(chunk.Memory, chunk.Size);
         else
             std::free(chunk.Memory);
     }
+}
+
+size_t TXLSMMUArena::KeptBytes() {
+    return KeptChunks().Bytes();
+}
+
+size_t TXLSMMUArena::ReleaseKept() {
+    return KeptChunks().Release();
 }
 
 uint8_t* TXLSMMUArena::Alloc(int32_t size, int32_t& capacity) {
@@ -142,7 +211,10 @@ void TXLSMMUArena::NewChunk(size_t atLeast) {
     FChunks.reserve(FChunks.size() + 1); // nothing mapped is lost when this throws
     size_t size = std::max(FNextChunk, atLeast);
     TChunk chunk{nullptr, 0, false};
-    if (size >= kHugePage) {
+    uint8_t* kept = size == kHugePage ? KeptChunks().Take() : nullptr;
+    if (kept) {
+        chunk = {kept, size, true};
+    } else if (size >= kHugePage) {
         // Mapped with a huge page's room to spare, then trimmed to a 2 MB
         // boundary: a huge page needs an aligned 2 MB range.
         size = (size + kHugePage - 1) / kHugePage * kHugePage;

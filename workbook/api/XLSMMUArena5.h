@@ -8,8 +8,11 @@
 // for transparent huge pages, so that filling a large sheet costs one page
 // fault per 2 MB instead of one per 4 KB (on a virtual machine each fault is
 // dear). Buffers above the largest class come from the C heap. Everything
-// goes back to the system with the arena: free every buffer of the C heap
-// (Free) before the arena dies.
+// goes back with the arena: free every buffer of the C heap (Free) before
+// the arena dies. Its 2 MB chunks wait for the next arena of the process,
+// up to MaxKeptBytes in all (their pages stay mapped, so that the next large
+// sheet does not have the kernel clear fresh ones); the rest goes back to
+// the system.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,6 +41,13 @@ public:
     void Expect(size_t bytes);
     // Bytes of the chunks held (buffers in use, free or not yet cut).
     size_t ChunkBytes() const { return FChunkBytes; }
+    // Bytes of the 2 MB chunks that dead arenas left for the next ones, and
+    // their bound.
+    static constexpr size_t MaxKeptBytes = size_t(256) << 20;
+    static size_t KeptBytes();
+    // Gives those chunks back to the system (a program done with its large
+    // sheets); returns their bytes.
+    static size_t ReleaseKept();
 
 private:
     struct TFreeBuffer {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "workbook/api/XLSMMUArena5.h"
@@ -138,6 +139,35 @@ TEST(XLSMMUArena, ExpectingMuchStartsWithAHugePageChunk) {
         buffer[capacity - 1] = 1;
         arena.Free(buffer, capacity);
     }
+}
+
+// A dying arena's 2 MB chunks serve the next arena before it maps new ones,
+// up to MaxKeptBytes; ReleaseKept gives them back to the system.
+TEST(XLSMMUArena, ADyingArenasHugeChunksServeTheNextOnes) {
+    constexpr size_t kHuge = size_t(2) << 20;
+    // The 2 MB chunks the buffers of an arena told to expect much lie in.
+    auto chunksOf = [](int32_t buffers) {
+        std::set<uintptr_t> chunks;
+        TXLSMMUArena arena;
+        arena.Expect(size_t(1) << 30);
+        for (int32_t i = 0; i < buffers; ++i) {
+            int32_t capacity = 0;
+            chunks.insert(uintptr_t(arena.Alloc(TXLSMMUArena::MaxClass, capacity)) & ~(kHuge - 1));
+        }
+        return chunks; // (the buffers go with the arena, untouched)
+    };
+    TXLSMMUArena::ReleaseKept();
+    const std::set<uintptr_t> first = chunksOf(10);
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(TXLSMMUArena::KeptBytes(), first.size() * kHuge);
+    EXPECT_EQ(chunksOf(10), first); // the same chunks again, none new
+    EXPECT_EQ(TXLSMMUArena::ReleaseKept(), first.size() * kHuge);
+    EXPECT_EQ(TXLSMMUArena::KeptBytes(), 0u);
+    // An arena larger than the bound leaves the bound's worth.
+    const size_t many = chunksOf(int32_t(TXLSMMUArena::MaxKeptBytes / kHuge * 5)).size();
+    ASSERT_GT(many * kHuge, TXLSMMUArena::MaxKeptBytes);
+    EXPECT_EQ(TXLSMMUArena::KeptBytes(), TXLSMMUArena::MaxKeptBytes);
+    TXLSMMUArena::ReleaseKept();
 }
 
 } // namespace
