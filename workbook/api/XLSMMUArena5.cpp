@@ -127,8 +127,13 @@ TXLSMMUArena::~TXLSMMUArena() {
     for (const TChunk& chunk : FChunks) {
         if (chunk.Mapped && chunk.Size == kHugePage) {
             // Poisoned whole while kept: nothing may touch it till it is
-            // cut again.
+            // cut again. The kernel may take its pages back when memory runs
+            // short (a chunk it took comes back as fresh pages), so that the
+            // kept chunks never hold memory another program needs.
+            // (Advised before it is kept: once kept, another store may take
+            // it and write.)
             XLS_ARENA_POISON(chunk.Memory, chunk.Size);
+            madvise(chunk.Memory, chunk.Size, MADV_FREE);
             if (KeptChunks().Keep(chunk.Memory)) continue;
         }
         XLS_ARENA_UNPOISON(chunk.Memory, chunk.Size);

@@ -11,8 +11,8 @@
 // goes back with the arena: free every buffer of the C heap (Free) before
 // the arena dies. Its 2 MB chunks wait for the next arena of the process,
 // up to MaxKeptBytes in all (their pages stay mapped, so that the next large
-// sheet does not have the kernel clear fresh ones); the rest goes back to
-// the system.
+// sheet does not have the kernel clear fresh ones, yet the kernel may take
+// them back when memory runs short); the rest goes back to the system.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
