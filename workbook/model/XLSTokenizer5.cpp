@@ -323,11 +323,12 @@ bool TXLSTokenizer::Parse(TXLSTokenList& list) {
         --FEnd;
         ++trail;
     }
-    const size_t length = FEnd - lead;
     while (!AtEnd())
         DoToken();
     Postcheck();
-    if (trail > 0 && size_t(trail) < length) list.AddSpace(trail, false);
+    // Blanks behind the formula stay, however long the formula before them
+    // (a blank formula ended above).
+    if (trail > 0) list.AddSpace(trail, false);
     FTokenList = nullptr;
     return true;
 }

@@ -237,6 +237,20 @@ TEST_F(DecoderTest, NumbersRoundTrip) {
     EXPECT_EQ(XLSFormulaFloatToStr(std::nan(""), u'.'), u"#NUM!");
 }
 
+// A formula decodes to a text that encodes to the same tokens, also when
+// its number is written another way than the decoder writes it and blanks
+// follow it.
+TEST_F(DecoderTest, BlanksBehindAFormulaSurviveItsNumbersBeingRewritten) {
+    for (const char16_t* text : {u"0000 ", u"00 ", u"0 ", u"1.50  ", u"A1+007 "}) {
+        SCOPED_TRACE(Utf8(text));
+        const std::vector<uint8_t> ptgs = codec.Encode(text, 2, 3);
+        ASSERT_FALSE(ptgs.empty());
+        const UnicodeString once = codec.Decode(ptgs);
+        EXPECT_EQ(once.back(), u' ');
+        EXPECT_EQ(codec.Encode(once, 2, 3), ptgs);
+    }
+}
+
 TEST_F(DecoderTest, ArrayMembersShowTheirAnchor) {
     FakeFormulaCells cells;
     cells.Cells[{0, 0}].Ptgs = codec.Encode(u"SUM(B1:B3*C1:C3)");

@@ -80,6 +80,9 @@ TEST(XLSTokenizer, SplitsExamples) {
         {u"1.5E-7", "[const num] 1.5E-07"},
         {u"Sheet2!#REF!", "[sheet name] Sheet2 | [!] | [const err] #REF!"},
         {u"_xlfn.STDEV.S(A1)", "[function] _xlfn.STDEV.S | [col] 0 | [row] 0 | [)]"},
+        // Blanks behind a formula stay, also behind a formula as short.
+        {u"0 ", "[const num] 0 | [space] 1"},
+        {u"A1   ", "[col] 0 | [row] 0 | [space] 3"},
         {u"   ", "<none>"},
         {u"", "<none>"},
         // Newer syntax.
