@@ -13,24 +13,64 @@
 namespace {
 
 // Moves the len bytes at from up by by (1 to 7) bytes: a row's bytes behind
-// a grown item, a few dozen as a rule, without a call. From the top down,
-// eight bytes at a time, each read before a write could reach it; the first
-// eight are read first and written last.
-inline void MoveRowUp(uint8_t* from, int32_t len, int32_t by) {
-    if (len > 256) {
-        std::memmove(from + by, from, size_t(len));
-    } else if (len >= 8) {
-        uint64_t head;
-        std::memcpy(&head, from, 8);
-        for (int32_t i = len - 8; i > 0; i -= 8) {
-            uint64_t word;
-            std::memcpy(&word, from + i, 8);
-            std::memcpy(from + i + by, &word, 8);
+// a grown item, a few dozen as a rule, without a call. Up to 128 bytes, all
+// are read (16 at a time, the last 16 ending at the last byte, no byte
+// outside the len) before the first is written; longer rows take memmove.
+struct TBytes16 {
+    uint8_t b[16];
+};
+inline TBytes16 Load16(const uint8_t* p) {
+    TBytes16 w;
+    std::memcpy(&w, p, 16);
+    return w;
+}
+inline void Store16(uint8_t* p, const TBytes16& w) {
+    std::memcpy(p, &w, 16);
+}
+[[gnu::always_inline]] inline void MoveRowUp(uint8_t* from, int32_t len, int32_t by) {
+    uint8_t* const to = from + by;
+    if (len >= 16 && len <= 128) {
+        const int32_t tail = len - 16;
+        const TBytes16 last = Load16(from + tail);
+        if (len <= 32) {
+            const TBytes16 w0 = Load16(from);
+            Store16(to, w0);
+        } else if (len <= 48) {
+            const TBytes16 w0 = Load16(from), w1 = Load16(from + 16);
+            Store16(to, w0);
+            Store16(to + 16, w1);
+        } else if (len <= 64) {
+            const TBytes16 w0 = Load16(from), w1 = Load16(from + 16), w2 = Load16(from + 32);
+            Store16(to, w0);
+            Store16(to + 16, w1);
+            Store16(to + 32, w2);
+        } else {
+            const TBytes16 w0 = Load16(from), w1 = Load16(from + 16), w2 = Load16(from + 32),
+                           w3 = Load16(from + 48);
+            TBytes16 w4{}, w5{}, w6{};
+            if (len > 80) w4 = Load16(from + 64);
+            if (len > 96) w5 = Load16(from + 80);
+            if (len > 112) w6 = Load16(from + 96);
+            Store16(to, w0);
+            Store16(to + 16, w1);
+            Store16(to + 32, w2);
+            Store16(to + 48, w3);
+            if (len > 80) Store16(to + 64, w4);
+            if (len > 96) Store16(to + 80, w5);
+            if (len > 112) Store16(to + 96, w6);
         }
-        std::memcpy(from + by, &head, 8);
-    } else {
+        Store16(to + tail, last);
+    } else if (len >= 8 && len < 16) {
+        uint64_t head, last;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&last, from + len - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + len - 8, &last, 8);
+    } else if (len < 8) {
         for (int32_t i = len - 1; i >= 0; --i)
-            from[i + by] = from[i];
+            to[i] = from[i];
+    } else {
+        std::memmove(to, from, size_t(len));
     }
 }
 
@@ -149,49 +189,60 @@ uint8_t* TXLSMMUBlockManager::PrefixFound(const uint8_t* data, int32_t item, int
 
 uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t& nextXLate) {
     next = nullptr;
-    // The first item of its run (at); the run before (prev) is the last
-    // grown item's (none for a row's first item). All is read before the
-    // first byte is written, as the writes could change any field.
+    // All is read before the first byte is written, as the writes could
+    // change any field of the note.
+    TPrefixed& noted = FPrefixed;
+    if (noted.Count != 1 || noted.Run == noted.Last) return PrefixNotedInRun(xlate, next, nextXLate);
+    // Most often the item is its run's only one, a run follows, the item
+    // does not join the run before and the row ends its block's buffer,
+    // which has room: its value and the row's bytes behind it move up by the
+    // two new bytes at once, its run's head stays (one item) and takes the
+    // new XLate.
+    const int32_t at = noted.Run, x = noted.XLate, prev = noted.Prev, size = FSettings.XLateSizes[x];
+    if ((xlate & ~0x7F) || x == xlate || FSettings.XLateSizes[xlate] != size + 2) return nullptr;
+    TXLSMMUBlock* const block = FBlock;
+    uint8_t* const v = const_cast<uint8_t*>(noted.Data) - 2 - at;
+    const int32_t valueEnd = at + 2 + size, bn = v[valueEnd], bx = v[valueEnd + 1];
+    const int32_t end = noted.End, memSize = block->MemSize;
+    // (Else the general road's checks: a run behind of items like the new
+    // one, or the join.)
+    if ((!((bn | bx) & 0x80) && bx == xlate) ||
+        (prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate) ||
+        int32_t(v - block->Memory) + end != memSize || memSize + 2 > block->AllocSize)
+        return PrefixNotedInRun(xlate, next, nextXLate);
+    const int32_t item = noted.Item, last = noted.Last + 2;
+    const uint64_t changes = ++FChanges;
+    block->MemSize = memSize + 2;
+    MoveRowUp(v + at + 2, end - at - 2, 2);
+    v[at + 1] = uint8_t(xlate);
+    XLSWriteI32(v + 2, last);
+    const int32_t rest = valueEnd + 2;
+    TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+    if (bn > 0 && !((bn | bx) & 0x80)) {
+        finder.PlaceOnItems(rest, item + 1, at, bn, bx);
+        next = v + rest + 2;
+        nextXLate = bx;
+        // (The block and the vector stay.)
+        noted.Data = next;
+        noted.Changes = changes;
+        noted.MemSize = memSize + 2;
+        noted.Item = item + 1;
+        noted.Run = rest;
+        noted.Count = bn;
+        noted.XLate = bx;
+        noted.Prev = at;
+        noted.Last = last;
+        noted.End = end + 2;
+    } else {
+        finder.Place(v, rest, item + 1, at);
+    }
+    return v + at + 2;
+}
+
+uint8_t* TXLSMMUBlockManager::PrefixNotedInRun(int32_t xlate, uint8_t*& next,
+                                               int32_t& nextXLate) {
     const TPrefixed& noted = FPrefixed;
     TXLSMMUBlock* const block = FBlock;
-    if (noted.Count == 1 && noted.Run != noted.Last) {
-        // Most often the item is its run's only one, a run follows, the
-        // item does not join the run before and the row ends its block's
-        // buffer, which has room: its value and the row's bytes behind it
-        // move up by the two new bytes at once, its run's head stays (one
-        // item) and takes the new XLate.
-        const int32_t at = noted.Run, x = noted.XLate, prev = noted.Prev,
-                      size = FSettings.XLateSizes[x];
-        if ((xlate & ~0x7F) || x == xlate || FSettings.XLateSizes[xlate] != size + 2)
-            return nullptr;
-        uint8_t* const v = const_cast<uint8_t*>(noted.Data) - 2 - at;
-        const int32_t valueEnd = at + 2 + size, bn = v[valueEnd], bx = v[valueEnd + 1];
-        const int32_t offs = int32_t(v - block->Memory), end = noted.End, memSize = block->MemSize;
-        // (Else the checks below: a run behind of items like the new one,
-        // or the join.)
-        if (((bn | bx) & 0x80 || bx != xlate) &&
-            !(prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate) &&
-            offs + end == memSize && memSize + 2 <= block->AllocSize) {
-            const int32_t item = noted.Item, last = noted.Last + 2, vector = FCurrVectorIndex;
-            ++FChanges;
-            block->MemSize = memSize + 2;
-            MoveRowUp(v + at + 2, end - at - 2, 2);
-            v[at + 1] = uint8_t(xlate);
-            XLSWriteI32(v + 2, last);
-            const int32_t rest = valueEnd + 2;
-            TXLSMMUVectorIterator& finder = FVectManager.FIterator;
-            if (bn > 0 && !((bn | bx) & 0x80)) {
-                finder.PlaceOnItems(rest, item + 1, at, bn, bx);
-                next = v + rest + 2;
-                nextXLate = bx;
-                FPrefixed = {next, FChanges, block, vector, memSize + 2, item + 1,
-                             rest, bn,       bx,    at,     last,        end + 2};
-            } else {
-                finder.Place(v, rest, item + 1, at);
-            }
-            return v + at + 2;
-        }
-    }
     const int32_t at = noted.Run, n = noted.Count, x = noted.XLate, prev = noted.Prev;
     const int32_t size = FSettings.XLateSizes[x];
     if ((xlate & ~0x7F) || x == xlate || FSettings.XLateSizes[xlate] != size + 2) return nullptr;
