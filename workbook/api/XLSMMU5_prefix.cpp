@@ -193,22 +193,43 @@ uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t
     // change any field of the note.
     TPrefixed& noted = FPrefixed;
     if (noted.Count != 1 || noted.Run == noted.Last) return PrefixNotedInRun(xlate, next, nextXLate);
-    // Most often the item is its run's only one, a run follows, the item
-    // does not join the run before and the row ends its block's buffer,
-    // which has room: its value and the row's bytes behind it move up by the
-    // two new bytes at once, its run's head stays (one item) and takes the
-    // new XLate.
+    // Most often the item is its run's only one and a run follows: it joins
+    // the run before, or, when the row ends its block's buffer, which has
+    // room, its value and the row's bytes behind it move up by the two new
+    // bytes at once, its run's head stays (one item) and takes the new
+    // XLate.
     const int32_t at = noted.Run, x = noted.XLate, prev = noted.Prev, size = FSettings.XLateSizes[x];
     if ((xlate & ~0x7F) || x == xlate || FSettings.XLateSizes[xlate] != size + 2) return nullptr;
     TXLSMMUBlock* const block = FBlock;
     uint8_t* const v = const_cast<uint8_t*>(noted.Data) - 2 - at;
     const int32_t valueEnd = at + 2 + size, bn = v[valueEnd], bx = v[valueEnd + 1];
     const int32_t end = noted.End, memSize = block->MemSize;
-    // (Else the general road's checks: a run behind of items like the new
-    // one, or the join.)
-    if ((!((bn | bx) & 0x80) && bx == xlate) ||
-        (prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate) ||
-        int32_t(v - block->Memory) + end != memSize || memSize + 2 > block->AllocSize)
+    // (A run behind of items like the new one: the general road rebuilds.)
+    if (!((bn | bx) & 0x80) && bx == xlate) return PrefixNotedInRun(xlate, next, nextXLate);
+    TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+    if (prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate) {
+        // The run before holds items like the new one and has room: it
+        // takes the item, whose run head becomes its format word. Nothing
+        // moves.
+        const int32_t item = noted.Item;
+        const uint64_t changes = ++FChanges;
+        v[prev] = uint8_t(v[prev] + 1);
+        if (bn > 0 && !((bn | bx) & 0x80)) {
+            finder.PlaceOnItems(valueEnd, item + 1, prev, bn, bx);
+            next = v + valueEnd + 2;
+            nextXLate = bx;
+            noted.Data = next;
+            noted.Changes = changes;
+            noted.Item = item + 1;
+            noted.Run = valueEnd;
+            noted.Count = bn;
+            noted.XLate = bx;
+        } else {
+            finder.Place(v, valueEnd, item + 1, prev);
+        }
+        return v + at;
+    }
+    if (int32_t(v - block->Memory) + end != memSize || memSize + 2 > block->AllocSize)
         return PrefixNotedInRun(xlate, next, nextXLate);
     const int32_t item = noted.Item, last = noted.Last + 2;
     const uint64_t changes = ++FChanges;
@@ -217,7 +238,6 @@ uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t
     v[at + 1] = uint8_t(xlate);
     XLSWriteI32(v + 2, last);
     const int32_t rest = valueEnd + 2;
-    TXLSMMUVectorIterator& finder = FVectManager.FIterator;
     if (bn > 0 && !((bn | bx) & 0x80)) {
         finder.PlaceOnItems(rest, item + 1, at, bn, bx);
         next = v + rest + 2;
