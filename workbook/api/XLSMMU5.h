@@ -575,9 +575,10 @@ public:
     }
 
 private:
-    // PrefixNoted where the noted item is not its run's only one, joins the
-    // run before, is followed by a run of items like the new one, or its row
-    // does not end its block's buffer (or has no room there).
+    // PrefixNoted where the noted item is not its run's only one, stands in
+    // its row's last run, is followed by a run of items like the new one, or
+    // has to move the row's bytes behind it while the row does not end its
+    // block's buffer (or has no room there).
     uint8_t* PrefixNotedInRun(int32_t xlate, uint8_t*& next, int32_t& nextXLate);
     // The in-place appends' item that joins the vector's last run (at run,
     // vector offset eq, ending the buffer at end) as its next item, when the
