@@ -32,6 +32,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "workbook/api/XLSFormulaHelper5.h"
@@ -500,6 +501,28 @@ public:
     void StoreFormula();
     // Loads a formula item into the helper (its cell position is not set).
     void RetriveFormula(const TXLSCellItem& cell);
+    // A formula cell read from a file in its plainest form: a formula of the
+    // cell's own (no shared formula, array or data table) whose text is 8-bit
+    // (each byte one character), its cached result and the file's flags.
+    struct TReadFormula {
+        int32_t Col = 0;
+        int32_t Style = 0;
+        std::string_view Text;
+        // The cell type the result gives: xctFloatFormula (Number, or none
+        // when NoResult), xctBooleanFormula (Boolean) or xctStringFormula
+        // (String, 8-bit like Text).
+        TXLSCellType Type = xctFloatFormula;
+        bool NoResult = false;
+        bool Boolean = false;
+        double Number = 0;
+        std::string_view String;
+        uint8_t Options = 0; // FOptions of the helper
+    };
+    // Stores the formula at (f.Col, row) as StoreFormula stores a helper
+    // holding the same (a normal formula, not compiled, without cell
+    // metadata): the same record and uses, without the helper, which is
+    // left as it is.
+    void StoreReadFormula(int32_t row, const TReadFormula& f);
     // A formula text or token string (borrowed) with its cached result; an
     // existing cell's format replaces style.
     void AddFormula(int32_t col, int32_t row, const UnicodeString& text, double value);
@@ -661,6 +684,18 @@ private:
     // string), selects the row's block, and gives back the uses of the item
     // there (a new row takes one use of the default format for its header).
     void TakeUses(int32_t col, int32_t row, TXc12XF* xf, int32_t sstIndex);
+    // Room for a formula record of that code and size (checked) at the cell,
+    // of format style (xf, checked), its uses taken; where the record's
+    // flags byte goes (XLSCellMMU5_formulas.cpp).
+    uint8_t* AllocFormula(int32_t col, int32_t row, int32_t style, TXc12XF* xf, int32_t code,
+                          int32_t size);
+    // Room for an extended item of that XLate and size (the format's xf
+    // checked, its use taken) behind the last cell of a row that has a
+    // vector ending its block's buffer, when the buffer has room: the bytes
+    // and uses AllocMemEx and TakeUses give there, written in place (nothing
+    // moves; the finder is reset). Returns where the item's size word is, or
+    // null (nothing changed) in any other case (XLSCellMMU5_append.cpp).
+    uint8_t* AppendExtended(int32_t col, int32_t row, TXc12XF* xf, int32_t xlate, int32_t size);
     // The cell's format when it has one, else style.
     static int32_t StyleOr(const TXLSCellItem& cell, int32_t style);
     // Stores an item of that code and format (a string's index given) and

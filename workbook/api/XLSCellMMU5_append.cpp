@@ -85,6 +85,42 @@ uint8_t* TXLSCellMMU::AppendItem(int32_t col, int32_t row, int32_t style, int32_
     return p;
 }
 
+uint8_t* TXLSCellMMU::AppendExtended(int32_t col, int32_t row, TXc12XF* xf, int32_t xlate,
+                                     int32_t size) {
+    const int32_t b = row / XLS_MMU_BLOCKROWS, slot = row % XLS_MMU_BLOCKROWS;
+    if (size_t(b) >= FBlocks.size() || uint32_t(size) > 0xFFFF) return nullptr;
+    TXLSMMUBlock& block = FBlocks[size_t(b)];
+    const int32_t offs = block.VectorsOffs[slot];
+    if (offs < 0) return nullptr;
+    uint8_t* const vector = block.Memory + offs;
+    const int32_t count = XLSReadU16(vector);
+    if (col < count) return nullptr; // a cell there may be replaced
+    int32_t vsize = FSettings.RunsOffset();
+    if (count > 0) {
+        const int32_t last = XLSReadI32(vector + 2);
+        vsize = last + FBlockManager->VectorManager().GetItemsBlockSize(vector + last);
+    }
+    if (offs + vsize != block.MemSize) return nullptr; // other rows lie behind
+    const int32_t gap = col - count;
+    const int32_t empties = gap > 0 ? TXLSMMUVectorManager::GetEmptySlotCount(gap) : 0;
+    const int32_t bytes = empties + 4 + size;
+    if (block.MemSize + bytes > block.AllocSize) return nullptr;
+    // TakeUses' uses: the row has a vector and no item at col to give back.
+    FStyles->XFEditor().UseStyle(xf);
+    uint8_t* p = block.Memory + block.MemSize;
+    block.MemSize += bytes;
+    if (gap > 0) p = TXLSMMUVectorManager::AddEmpty(p, gap);
+    // An extended run of its own, the row's last.
+    XLSWriteI32(vector + 2, vsize + empties);
+    XLSWriteU16(vector, uint16_t(col + 1));
+    p[0] = 1;
+    p[1] = uint8_t(xlate | 0x80);
+    XLSWriteU16(p + 2, uint16_t(size));
+    // The finder's place in the vector may name the runs changed.
+    FBlockManager->VectorManager().ResetIterator();
+    return p + 2;
+}
+
 void TXLSCellMMU::AppendBlank(int32_t col, int32_t row, int32_t style) {
     if (!AppendItem(col, row, style, xcBlank, -1)) StoreBlank(col, row, style);
 }

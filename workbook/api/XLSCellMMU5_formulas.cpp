@@ -88,9 +88,7 @@ void TXLSCellMMU::StoreFormula() {
     const bool compiled = h.FFormulaType <= xcftArray && h.FPtgsSize > 0;
     if (compiled && !h.Ptgs()) throw VURORException("Invalid formula");
 
-    TakeUses(h.FCol, h.FRow, xf, -1);
-    const int32_t xlate = code | (h.FStyle != 0 ? xcStyleFlag : 0);
-    uint8_t* p = FBlockManager->AllocMemEx(h.FRow % XLS_MMU_BLOCKROWS, h.FCol, xlate, size) + 2;
+    uint8_t* p = AllocFormula(h.FCol, h.FRow, h.FStyle, xf, code, size);
     const bool fileFlags = h.FOptions != 0 || h.FCellMeta != 0;
     *p++ = uint8_t((h.FFormulaType & kKindMask) | (fileFlags ? kFlagFile : 0) |
                    (h.FNoResult ? kFlagNoResult : 0) | (h.FHasApply ? kFlagApply : 0) |
@@ -145,10 +143,11 @@ void TXLSCellMMU::StoreFormula() {
             XLSWriteU16(p, uint16_t(h.FFormula.size()));
             p[2] = h.FFmlaIs8Bit ? kBody8Bit : kBodyUtf16;
             p += 3;
-            for (char16_t c : h.FFormula) {
-                if (h.FFmlaIs8Bit) {
+            if (h.FFmlaIs8Bit) {
+                for (char16_t c : h.FFormula)
                     *p++ = uint8_t(c);
-                } else {
+            } else {
+                for (char16_t c : h.FFormula) {
                     XLSWriteU16(p, c);
                     p += 2;
                 }
@@ -168,6 +167,78 @@ void TXLSCellMMU::StoreFormula() {
     if (fileFlags) {
         *p = h.FOptions;
         XLSWriteI32(p + 1, int32_t(h.FCellMeta));
+    }
+}
+
+uint8_t* TXLSCellMMU::AllocFormula(int32_t col, int32_t row, int32_t style, TXc12XF* xf,
+                                   int32_t code, int32_t size) {
+    TakeUses(col, row, xf, -1);
+    const int32_t xlate = code | (style != 0 ? xcStyleFlag : 0);
+    // Behind the record's size word.
+    return FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate, size) + 2;
+}
+
+void TXLSCellMMU::StoreReadFormula(int32_t row, const TReadFormula& f) {
+    // The record StoreFormula writes for a helper holding the formula as
+    // text of 8-bit characters, its result and its flags, with no target
+    // area, data-table fields or cell metadata; checked in the same order.
+    int32_t code = xcFloatFormula, resultSize = 8;
+    if (f.Type == xctBooleanFormula) {
+        code = xcBooleanFormula;
+        resultSize = 1;
+    } else if (f.Type == xctStringFormula) {
+        if (f.String.size() > 0xFFFF) throw VURORException("Formula result text is too long");
+        code = xcStringFormula;
+        resultSize = 2 + 2 * int32_t(f.String.size());
+    } else if (f.Type != xctFloatFormula) {
+        throw VURORException("Invalid formula cell type");
+    }
+    CheckPos(f.Col, row);
+    TXc12XF* xf = CheckedStyle(f.Style);
+    if (f.Text.size() > size_t(kMaxRecord)) throw VURORException("Formula is too long to store");
+    const int32_t size = 1 + (f.Style != 0 ? 2 : 0) + resultSize + 3 + int32_t(f.Text.size()) +
+                         (f.Options != 0 ? 5 : 0);
+    if (size > kMaxRecord) throw VURORException("Formula is too long to store");
+    // Cells are read in ascending columns: nearly every one goes behind its
+    // row's last cell at once.
+    const int32_t xlate = code | (f.Style != 0 ? xcStyleFlag : 0);
+    uint8_t* p = AppendExtended(f.Col, row, xf, xlate, size);
+    p = p ? p + 2 : AllocFormula(f.Col, row, f.Style, xf, code, size);
+    *p++ =
+        uint8_t(xcftNormal | (f.Options != 0 ? kFlagFile : 0) | (f.NoResult ? kFlagNoResult : 0));
+    if (f.Style != 0) {
+        XLSWriteU16(p, uint16_t(f.Style));
+        p += 2;
+    }
+    switch (code) {
+    case xcFloatFormula: {
+        const double number = f.NoResult ? 0.0 : f.Number;
+        std::memcpy(p, &number, 8);
+        p += 8;
+        break;
+    }
+    case xcStringFormula:
+        XLSWriteU16(p, uint16_t(f.String.size()));
+        p += 2;
+        for (char c : f.String) {
+            // As the helper's text is copied: its UTF-16 units as they are.
+            const char16_t unit = uint8_t(c);
+            std::memcpy(p, &unit, 2);
+            p += 2;
+        }
+        break;
+    default:
+        *p++ = f.Boolean ? 1 : 0;
+        break;
+    }
+    XLSWriteU16(p, uint16_t(f.Text.size()));
+    p[2] = kBody8Bit;
+    p += 3;
+    if (!f.Text.empty()) std::memcpy(p, f.Text.data(), f.Text.size());
+    p += f.Text.size();
+    if (f.Options != 0) {
+        *p = f.Options;
+        XLSWriteI32(p + 1, 0);
     }
 }
 

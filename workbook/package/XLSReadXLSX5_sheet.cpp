@@ -27,7 +27,10 @@
 //    with other attributes whole, and a cell with a formula, an inline
 //    string or other children from the first such child on (the values read
 //    so far move into the tree's cell).
-// All ways store through the same code, with the same conversions and checks.
+// All ways store through the same code, with the same conversions and checks;
+// a formula of a cell's own in its plainest form, read whole from the bytes
+// (some producers write every truth value so), is stored straight from them
+// as that code would store it (StorePlainFormula).
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -417,6 +420,16 @@ struct TFormulaBytes {
         }
     }
 
+    // A flag as the element tree reads it: short plain ASCII, what
+    // XpgParseBool gives for its widened text; false when not written.
+    static bool Flag(std::string_view bytes) { return bytes.data() && CellBool(bytes); }
+    // A formula of the cell's own ("t" not written) with no attribute but
+    // the flags "aca", "ca" and "bx".
+    bool OnlyFlags() const {
+        return !T.data() && !Si.data() && !Ref.data() && !R1.data() && !R2.data() && !Dt2D.data() &&
+               !Dtr.data() && !Del1.data() && !Del2.data();
+    }
+
     // The values the element tree reads from these bytes, with the same
     // conversions ("t" names a formula type: the scan checked it). The
     // strings keep their memory from one formula to the next.
@@ -427,8 +440,7 @@ struct TFormulaBytes {
             Widen(bytes, buf, text);
             return text;
         };
-        // Short plain ASCII: what XpgParseBool gives for its widened text.
-        auto flag = [](std::string_view bytes) { return bytes.data() && CellBool(bytes); };
+        auto flag = Flag;
         auto ascii = [](UnicodeString& to, std::string_view bytes) {
             if (bytes.empty()) {
                 to.clear();
@@ -504,23 +516,31 @@ bool CellAttribute(TCellBytes& c, std::string_view name, std::string_view bytes,
 // from the bytes (the tokenizer takes it), or cut off by the buffer's end.
 enum TScan : uint8_t { scRead, scOther, scShort };
 
-// Byte classes of the scan: white space, the bytes that end a name, and
-// the bytes that make a text more than plain (see XpgPlainText).
-enum : uint8_t { kSpaceByte = 1, kNameEnd = 2, kMarkupByte = 4 };
+// Byte classes of the scan: white space, the bytes that end a name, the
+// bytes that make a text more than plain, and those that the decoding of a
+// text changes (the same and the carriage return: XpgPlainText).
+enum : uint8_t { kSpaceByte = 1, kNameEnd = 2, kMarkupByte = 4, kDecodedByte = 8 };
 constexpr auto kScanClass = [] {
     std::array<uint8_t, 256> t{};
     for (unsigned char c : {' ', '\t', '\r', '\n'})
         t[c] = kSpaceByte | kNameEnd;
+    t['\r'] |= kDecodedByte;
     for (unsigned char c : {'>', '/', '='})
         t[c] = kNameEnd;
     for (unsigned char c : {'&', '<', '_'})
-        t[c] = kMarkupByte;
+        t[c] = kMarkupByte | kDecodedByte;
     for (size_t c = 0x80; c < 0x100; ++c)
-        t[c] = kMarkupByte;
+        t[c] = kMarkupByte | kDecodedByte;
     return t;
 }();
 uint8_t ScanClass(char c) {
     return kScanClass[static_cast<unsigned char>(c)];
+}
+// XpgPlainText by the table: XpgDecodeText gives the bytes as they are.
+bool DecodesAsIs(std::string_view text) {
+    for (char c : text)
+        if (ScanClass(c) & kDecodedByte) return false;
+    return true;
 }
 bool XmlSpace(char c) {
     return ScanClass(c) & kSpaceByte;
@@ -916,6 +936,14 @@ private:
     // it takes StoreOtherCell.
     bool ReadCellBytes(const TCellBytes& c, int32_t& row, TXLSCellMMU::TReadCell& cell);
     void StoreOtherCell(const TCellBytes& c, int32_t row, const TXLSCellMMU::TReadCell& cell);
+    // A cell whose formula is of its own with at most the flags "aca", "ca"
+    // and "bx", and a text and value that read as they are written, with
+    // a result read without a warning (a truth value, a number or a text, or
+    // none): what StoreFormula stores for it, straight from the bytes.
+    // False (nothing done) for any other, which takes StoreFormula. Out of
+    // line: StoreOtherCell, among the row scan's code, stays small.
+    [[gnu::noinline]] bool StorePlainFormula(const TCellBytes& c, int32_t row,
+                                             const TXLSCellMMU::TReadCell& cell);
     // A cell read from the bytes into the cell store.
     void StoreCellBytes(const TCellBytes& c);
     // Whole rows from the bytes: one row at p (moved past it) into FScanRow
@@ -1321,6 +1349,7 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
 
 void TXLSReadSheetData::StoreOtherCell(const TCellBytes& c, int32_t row,
                                        const TXLSCellMMU::TReadCell& cell) {
+    if (c.Formula >= 0 && StorePlainFormula(c, row, cell)) return;
     const std::string_view v = c.Value;
     const UnicodeString value =
         c.HasValue ? XpgDecodeText(v.data(), v.data() + v.size()) : UnicodeString();
@@ -1893,6 +1922,56 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
     h.FCellMeta = f.Cm;
     SetFormulaResult(h, type, v, col, row);
     FCells.StoreFormula();
+}
+
+bool TXLSReadSheetData::StorePlainFormula(const TCellBytes& c, int32_t row,
+                                          const TXLSCellMMU::TReadCell& cell) {
+    const TFormulaBytes& f = FScanFormulas[size_t(c.Formula)];
+    if (!f.OnlyFlags() || !DecodesAsIs(f.Content)) return false;
+    TXLSCellMMU::TReadFormula r;
+    r.Col = cell.Col;
+    r.Style = cell.Style;
+    r.Text = f.Content;
+    // StoreFormula's options of a normal formula ("aca" is kept for arrays).
+    SetBit(r.Options, 1, TFormulaBytes::Flag(f.Bx));
+    SetBit(r.Options, 2, TFormulaBytes::Flag(f.Ca));
+    const std::string_view v = c.Value;
+    if (!c.HasValue) {
+        // SetFormulaResult: an empty text is a result, else there is none.
+        if (c.Type == x::stctStr || c.Type == x::stctInlineStr)
+            r.Type = xctStringFormula;
+        else
+            r.NoResult = true;
+    } else {
+        if (!c.Plain || !DecodesAsIs(v)) return false;
+        switch (c.Type) {
+        case x::stctB:
+            if (!BoolText(v)) return false; // told of by CellBoolean
+            r.Type = xctBooleanFormula;
+            r.Boolean = CellBool(v);
+            break;
+        case x::stctStr:
+        case x::stctInlineStr:
+            if (v.size() > 0xFFFF) return false; // refused by the helper
+            r.Type = xctStringFormula;
+            r.String = v;
+            break;
+        case x::stctN: {
+            // As ReadCellBytes reads a number cell: one that CellNumber
+            // would tell of is left to it.
+            double number = 0;
+            if (!XmlTryStrToFloat(v, number) || !std::isfinite(number) ||
+                std::fabs(number) == DBL_MAX)
+                return false;
+            r.Number = number;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    FCells.StoreReadFormula(row, r);
+    return true;
 }
 
 // Direct reading: every cell with a value goes to the model's read-cell

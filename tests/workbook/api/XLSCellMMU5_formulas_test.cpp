@@ -316,3 +316,213 @@ TEST(XLSCellMMUFormulas, PlainUpdatesChangeOnlyTheResultOfAFormula) {
         }
     }
 }
+
+namespace {
+
+// A formula cell as the package reader hands it to StoreReadFormula.
+struct ReadOp {
+    int32_t col = 0, row = 0;
+    int32_t style = 0; // an index into the fixture's formats, 0 = none; -1 = invalid
+    std::string text;
+    TXLSCellType type = xctBooleanFormula;
+    bool noResult = false;
+    double value = 0; // the truth value or the number
+    std::string string;
+    uint8_t options = 0;
+    bool numberCell = false; // a number cell (the value) instead of a formula
+};
+
+struct ReadSide {
+    CellStoreFixture fx;
+
+    int32_t Style(int32_t s) const { return s <= 0 ? (s < 0 ? 9999 : 0) : fx.xfs[size_t(s - 1)]; }
+
+    // Stores op through StoreReadFormula when read, else through the formula
+    // helper as the general road fills it; the error text, empty when none.
+    std::string Apply(const ReadOp& op, bool read) {
+        TXLSCellMMU& store = fx.store;
+        try {
+            if (op.numberCell) {
+                store.AppendFloat(op.col, op.row, Style(op.style), op.value);
+                return {};
+            }
+            if (read) {
+                TXLSCellMMU::TReadFormula f;
+                f.Col = op.col;
+                f.Style = Style(op.style);
+                f.Text = op.text;
+                f.Type = op.type;
+                f.NoResult = op.noResult;
+                f.Boolean = op.value != 0;
+                f.Number = op.value;
+                f.String = op.string;
+                f.Options = op.options;
+                store.StoreReadFormula(op.row, f);
+                return {};
+            }
+            TXLSFormulaHelper& h = store.FormulaHelper();
+            h.Clear();
+            h.FCol = op.col;
+            h.FRow = op.row;
+            h.FStyle = Style(op.style);
+            auto widen = [](const std::string& bytes) {
+                UnicodeString text;
+                for (char c : bytes)
+                    text += char16_t(uint8_t(c));
+                return text;
+            };
+            h.FFormula = widen(op.text);
+            h.FOptions = op.options;
+            if (op.type == xctBooleanFormula)
+                h.SetAsBoolean(op.value != 0);
+            else if (op.type == xctStringFormula)
+                h.SetAsString(widen(op.string));
+            else if (op.type != xctFloatFormula)
+                h.FCellType = op.type;
+            else if (op.noResult)
+                h.SetNoResult();
+            else
+                h.SetAsFloat(op.value);
+            store.StoreFormula();
+        } catch (const VURORException& e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+ReadOp Op(int32_t col, int32_t row, int32_t style, const char* text, TXLSCellType type,
+          double value) {
+    ReadOp op;
+    op.col = col;
+    op.row = row;
+    op.style = style;
+    op.text = text;
+    op.type = type;
+    op.value = value;
+    return op;
+}
+ReadOp Bool(int32_t col, int32_t row, int32_t style, bool value, const char* text = "TRUE()") {
+    return Op(col, row, style, text, xctBooleanFormula, value ? 1 : 0);
+}
+ReadOp Number(int32_t col, int32_t row, int32_t style, double value) {
+    return Op(col, row, style, "A1*2", xctFloatFormula, value);
+}
+ReadOp Cell(int32_t col, int32_t row, int32_t style, double value) {
+    ReadOp op = Op(col, row, style, "", xctFloatFormula, value);
+    op.numberCell = true;
+    return op;
+}
+
+} // namespace
+
+// The package reader's formula cells in their plainest form are stored
+// without the formula helper: each must leave the bytes (blocks, vectors,
+// records, allocated sizes), use counts and errors that the helper's
+// StoreFormula leaves for the same formula, wherever the cell lands.
+TEST(XLSCellMMUFormulas, ReadFormulasStoreWhatTheHelperStores) {
+    const int32_t last = XLS_MAXCOL;
+    struct Case {
+        const char* name;
+        std::vector<ReadOp> ops;
+    };
+    auto with = [](ReadOp op, auto change) {
+        change(op);
+        return op;
+    };
+    const std::vector<Case> cases = {
+        {"rows of values ending in a truth value, over several blocks",
+         [] {
+             std::vector<ReadOp> ops;
+             for (int32_t r = 0; r < 700; ++r) {
+                 for (int32_t c = 0; c < 11; ++c)
+                     ops.push_back(Cell(c, r, r % 3 ? 1 : 2, r * 1.125 + c));
+                 ops.push_back(
+                     Bool(11, r, r % 3 ? 1 : 2, r % 3 == 0, r % 3 ? "FALSE()" : "TRUE()"));
+             }
+             return ops;
+         }()},
+        {"every result, flags and formats",
+         {Bool(0, 2, 0, true), Bool(1, 2, 1, false), Number(2, 2, 0, 2.5), Number(3, 2, 2, -0.0),
+          Number(4, 2, 1, 1e300), with(Number(5, 2, 0, 0), [](ReadOp& op) { op.noResult = true; }),
+          with(Number(6, 2, 3, 0), [](ReadOp& op) { op.noResult = true; }),
+          with(Bool(7, 2, 0, true),
+               [](ReadOp& op) {
+                   op.type = xctStringFormula;
+                   op.string = "a \"b\" c";
+               }),
+          with(Bool(8, 2, 1, true), [](ReadOp& op) { op.type = xctStringFormula; }),
+          with(Bool(9, 2, 0, true), [](ReadOp& op) { op.options = 2; }),
+          with(Number(10, 2, 1, 4), [](ReadOp& op) { op.options = 4; }),
+          with(Bool(11, 2, 2, false),
+               [](ReadOp& op) {
+                   op.options = 6;
+                   op.type = xctStringFormula;
+                   op.string = "x";
+               }),
+          with(Bool(12, 2, 0, true), [](ReadOp& op) { op.text = ""; }),
+          with(Bool(13, 2, 0, true), [](ReadOp& op) { op.text = "\"\xe9\xff\""; }),
+          with(Bool(14, 2, 0, true),
+               [](ReadOp& op) {
+                   op.type = xctStringFormula;
+                   op.string = "\xe9t\xe9";
+               })}},
+        {"first cells of rows and blocks, gaps, the last column",
+         {Bool(0, 0, 1, true), Bool(3, 1, 0, false), Bool(2, 256, 1, true), Cell(0, 5, 1, 1),
+          Bool(2, 5, 1, true), Bool(130, 5, 1, false), Bool(258, 5, 2, true), Bool(559, 5, 2, true),
+          Bool(last, 5, 1, false), Bool(4, XLS_MAXROW, 1, true)}},
+        {"formulas behind formulas, and cells behind them",
+         {Cell(0, 7, 1, 1), Bool(1, 7, 1, true), Bool(2, 7, 1, false), Number(3, 7, 0, 5),
+          Cell(4, 7, 1, 2), Cell(5, 7, 1, 3), Bool(6, 7, 0, true), Cell(8, 7, 0, 4)}},
+        {"over, before and between the row's cells",
+         {Cell(0, 3, 1, 1), Cell(1, 3, 1, 2), Cell(5, 3, 1, 3), Bool(1, 3, 2, true),
+          Bool(3, 3, 0, false), Bool(5, 3, 1, true), Bool(5, 3, 0, false), Number(0, 3, 0, 7)}},
+        {"rows in descending order: the row is not at the end of its block",
+         {Cell(0, 9, 1, 1), Cell(0, 8, 1, 1), Bool(1, 9, 1, true), Bool(1, 8, 1, false),
+          Cell(2, 9, 1, 1)}},
+        {"failures change nothing",
+         {Cell(0, 4, 1, 1), Bool(last + 1, 4, 1, true), Bool(-1, 4, 1, true),
+          Bool(1, XLS_MAXROW + 1, 1, true), Bool(1, 4, -1, true),
+          with(Bool(1, 4, 1, true), [](ReadOp& op) { op.type = xctFloat; }),
+          with(Bool(1, 4, 1, true), [](ReadOp& op) { op.text.assign(65531, 'x'); }),
+          with(Bool(1, 4, 0, true), [](ReadOp& op) { op.text.assign(65530, 'x'); }),
+          with(Bool(2, 4, 0, true),
+               [](ReadOp& op) {
+                   op.type = xctStringFormula;
+                   op.string.assign(65536, 'y');
+               }),
+          Bool(3, 4, 1, true)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadSide helper, read;
+        for (size_t i = 0; i < c.ops.size(); ++i) {
+            SCOPED_TRACE("operation " + std::to_string(i));
+            EXPECT_EQ(read.Apply(c.ops[i], true), helper.Apply(c.ops[i], false));
+        }
+        EXPECT_EQ(StoreBlocks(read.fx.store), StoreBlocks(helper.fx.store));
+        EXPECT_EQ(read.fx.store.MemoryUsed(), helper.fx.store.MemoryUsed());
+        EXPECT_EQ(UseCounts(read.fx), UseCounts(helper.fx));
+        EXPECT_TRUE(read.fx.store.CheckIntegrity(nullptr));
+    }
+    // What was stored reads back, so that both roads are not wrong alike.
+    ReadSide side;
+    for (const ReadOp& op : {Cell(0, 0, 0, 1), Bool(1, 0, 1, true), Number(2, 0, 0, 2.5),
+                             with(Bool(3, 0, 0, true), [](ReadOp& op) {
+                                 op.type = xctStringFormula;
+                                 op.string = "ab";
+                                 op.options = 4;
+                             })})
+        ASSERT_EQ(side.Apply(op, true), "");
+    TXLSCellMMU& store = side.fx.store;
+    EXPECT_EQ(Record(store, 1, 0), (Bytes{0x80 | 0x40 | 22, 0, uint8_t(side.fx.xfs[0]), 0, 1, 6, 0,
+                                          1, 'T', 'R', 'U', 'E', '(', ')'}));
+    store.RetriveFormula(store.FindCell(2, 0));
+    EXPECT_EQ(store.FormulaHelper().FCellType, xctFloatFormula);
+    EXPECT_EQ(store.FormulaHelper().GetAsFloat(), 2.5);
+    EXPECT_EQ(Str(store.FormulaHelper().FFormula), "A1*2");
+    store.RetriveFormula(store.FindCell(3, 0));
+    EXPECT_EQ(Str(store.FormulaHelper().GetAsString()), "ab");
+    EXPECT_EQ(store.FormulaHelper().FOptions, 4);
+    EXPECT_EQ(store.GetFloat(0, 0), 1);
+}

@@ -835,6 +835,194 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
     EXPECT_EQ(cut.bytes.rfind("error ", 0), 0u) << cut.bytes;
 }
 
+namespace {
+
+// The formula cells of a workbook's first sheet as their records in the
+// cell store ("REF" and the item's XLate and record bytes in hex), each
+// with what the record reads as (result, formula text, file flags,
+// format), and each row's vector bytes; or the load's error.
+std::string FormulaRecords(const std::string& sheet) {
+    DARAViroZuzudER5 book;
+    const std::string error =
+        LoadBytes(book, Package({{"S", sheet}}, kSheetStyles,
+                                Sst("<si><t>zero</t></si><si><t>one</t></si>")));
+    if (!error.empty()) return "error " + error;
+    TXLSCellMMU& cells = *book.GetManager()->FWorksheets->GetItems(0)->Cells;
+    std::string text;
+    char hex[4];
+    auto bytes = [&](const uint8_t* p, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) {
+            std::snprintf(hex, sizeof hex, "%02x", p[i]);
+            out += hex;
+        }
+        return out;
+    };
+    std::vector<int32_t> rows;
+    cells.BeginIterateRow(-1);
+    while (cells.IterateNextRow()) {
+        rows.push_back(cells.IterCellRow());
+        cells.BeginIterateCol();
+        while (cells.IterateNextCol()) {
+            if (cells.IterCellType() < xctFloatFormula) continue;
+            const TXLSCellItem item = *cells.IterCell();
+            const uint8_t xlate = uint8_t(item.XLate);
+            std::string line = Utf8(cells.IterRefStr()) + " " + bytes(&xlate, 1) + " " +
+                               bytes(item.Data + 2, XLSReadU16(item.Data)) + " |";
+            cells.RetriveFormula(item);
+            const TXLSFormulaHelper& h = cells.FormulaHelper();
+            char number[32];
+            std::snprintf(number, sizeof number, "%.15g", h.GetAsFloat());
+            if (!h.HasResult())
+                line += " none";
+            else if (h.FCellType == xctBooleanFormula)
+                line += std::string(" b ") + (h.GetAsBoolean() ? "1" : "0");
+            else if (h.FCellType == xctFloatFormula)
+                line += std::string(" n ") + number;
+            else if (h.FCellType == xctStringFormula)
+                line += " s \"" + Utf8(h.GetAsString()) + "\"";
+            else
+                line += " e " + Utf8(h.GetAsErrorStr());
+            line += " " + (h.IsCompiled() ? "compiled" : Utf8(h.FFormula)) + " kind " +
+                    std::to_string(int(h.FFormulaType)) + " options " +
+                    std::to_string(int(h.FOptions)) + " style " + std::to_string(h.FStyle);
+            text += std::regex_replace(line, std::regex("\n"), "\\n") + "\n";
+        }
+    }
+    TXLSMMUBlockManager& blocks = cells.BlockManager();
+    for (int32_t row : rows) {
+        cells.ExtendBlocks(row); // selects the row's block
+        const int32_t slot = row % XLS_MMU_BLOCKROWS;
+        text += "row " + std::to_string(row) + " " +
+                bytes(blocks.GetVector(slot), size_t(blocks.VectorMemSize(slot))) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Some producers write every truth value as a formula (TRUE() or FALSE() with
+// its result), and most producers write plain formulas with a number or a
+// text as result: read from the bytes, a formula of the cell's own with at
+// most the flags aca, ca and bx, whose text and value read as written, is
+// stored straight from them. Every such formula, and every one near that
+// form, must be stored exactly as the tags and the element tree store it
+// (the same records and rows), wherever it is in its row.
+TEST(ReadXLSX, PlainFormulasFromTheBytesStoreWhatEveryOtherWayStores) {
+    struct Case {
+        const char* what;
+        std::string cell;     // "@" stands for its reference
+        const char* expected; // what the record reads as
+    };
+    const std::vector<Case> cases = {
+        {"a truth value as a formula: false",
+         "<c r=\"@\" s=\"2\" t=\"b\"><f aca=\"false\">FALSE()</f><v>0</v></c>",
+         "| b 0 FALSE() kind 0 options 0 style 2"},
+        {"a truth value as a formula: true",
+         "<c r=\"@\" s=\"1\" t=\"b\"><f aca=\"false\">TRUE()</f><v>1</v></c>",
+         "| b 1 TRUE() kind 0 options 0 style 1"},
+        {"a truth value without flags, written as a word",
+         "<c r=\"@\" t=\"b\"><f>1=1</f><v>TRUE</v></c>", "| b 1 1=1 kind 0 options 0 style 0"},
+        {"aca set (kept for arrays only)",
+         "<c r=\"@\" t=\"b\"><f aca=\"1\">A1&gt;0</f><v>f</v></c>",
+         "| b 0 A1>0 kind 0 options 0 style 0"},
+        {"ca and bx set", "<c r=\"@\" t=\"b\"><f ca=\"1\" bx=\"true\">NOW()&gt;0</f><v>1</v></c>",
+         "| b 1 NOW()>0 kind 0 options 6 style 0"},
+        {"ca set, bx and aca not",
+         "<c r=\"@\" s=\"1\"><f bx=\"0\" ca=\"t\" aca=\"f\">RAND()</f>"
+         "<v>0.25</v></c>",
+         "| n 0.25 RAND() kind 0 options 4 style 1"},
+        {"a number result typed", "<c r=\"@\" t=\"n\"><f>A1*2</f><v>2.5</v></c>",
+         "| n 2.5 A1*2 kind 0 options 0 style 0"},
+        {"a number result untyped", "<c r=\"@\"><f>SUM(A1:A3)</f><v>-1E-3</v></c>",
+         "| n -0.001 SUM(A1:A3) kind 0 options 0 style 0"},
+        {"a number of an unknown type", "<c r=\"@\" t=\"x\"><f>1+1</f><v>2</v></c>",
+         "| n 2 1+1 kind 0 options 0 style 0"},
+        {"a text result", "<c r=\"@\" s=\"2\" t=\"str\"><f>CONCAT(\"a\",\"b\")</f><v>a b</v></c>",
+         "| s \"a b\" CONCAT(\"a\",\"b\") kind 0 options 0 style 2"},
+        {"an empty text result", "<c r=\"@\" t=\"str\"><f>\"\"</f><v></v></c>",
+         "| s \"\" \"\" kind 0 options 0 style 0"},
+        {"an empty text result, short", "<c r=\"@\" t=\"str\"><f>\"\"</f><v/></c>",
+         "| s \"\" \"\" kind 0 options 0 style 0"},
+        {"no result", "<c r=\"@\" t=\"b\"><f>NOW()</f></c>", "| none NOW() kind 0 options 0"},
+        {"no text", "<c r=\"@\"><f/><v>3</v></c>", "| n 3  kind 0 options 0 style 0"},
+        // Near that form: the general road, with the same result.
+        {"a truth value that is no word for one", "<c r=\"@\" t=\"b\"><f>1</f><v>yes</v></c>",
+         "| b 0 1 kind 0"},
+        {"a number that is none", "<c r=\"@\"><f>1</f><v>abc</v></c>", "| n 0 1 kind 0"},
+        {"a number beyond the doubles", "<c r=\"@\"><f>1</f><v>1e999</v></c>",
+         "| n 1.79769313486232e+308 1 kind 0"},
+        {"no finite number", "<c r=\"@\"><f>1</f><v>nan</v></c>", "| e #NUM! 1 kind 0"},
+        {"the largest number", "<c r=\"@\"><f>1</f><v>1.7976931348623157E308</v></c>",
+         "| n 1.79769313486232e+308 1"},
+        {"an error result", "<c r=\"@\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>",
+         "| e #DIV/0! 1/0 kind 0"},
+        {"a shared-string result", "<c r=\"@\" t=\"s\"><f>X</f><v>1</v></c>", "| s \"one\" X"},
+        {"a date result", "<c r=\"@\" t=\"d\"><f>TODAY()</f><v>2024-01-02</v></c>",
+         "| n 45293 TODAY()"},
+        {"a text result with an entity", "<c r=\"@\" t=\"str\"><f>\"a\"</f><v>a&amp;b</v></c>",
+         "| s \"a&b\" \"a\""},
+        {"a text result with a carriage return", "<c r=\"@\" t=\"str\"><f>1</f><v>a\rb</v></c>",
+         "| s \"a\\nb\" 1"},
+        {"a text result with an escape", "<c r=\"@\" t=\"str\"><f>1</f><v>_x0041_</v></c>",
+         "| s \"A\" 1"},
+        {"a formula with an entity", "<c r=\"@\" t=\"b\"><f>A1&lt;&gt;0</f><v>1</v></c>",
+         "| b 1 A1<>0 kind 0"},
+        {"a formula with a carriage return", "<c r=\"@\"><f>1+\r\n1</f><v>2</v></c>",
+         "| n 2 1+\\n1 kind 0"},
+        {"a formula past ASCII", "<c r=\"@\" t=\"str\"><f>\"\xc3\xa9\"</f><v>e</v></c>",
+         "| s \"e\" \"\xc3\xa9\" kind 0"},
+        {"a formula with an escape", "<c r=\"@\"><f>_x0031_</f><v>1</v></c>", "| n 1 1 kind 0"},
+        {"the type written", "<c r=\"@\" t=\"b\"><f t=\"normal\">TRUE()</f><v>1</v></c>",
+         "| b 1 TRUE() kind 0 options 0"},
+        {"a reference on a plain formula", "<c r=\"@\" t=\"b\"><f ref=\"@\">TRUE()</f><v>1</v></c>",
+         "| b 1 TRUE() kind 0"},
+        {"a shared index on a plain formula", "<c r=\"@\"><f si=\"3\">2</f><v>2</v></c>",
+         "| n 2 2 kind 0"},
+        {"an ignorable prefixed attribute", "<c r=\"@\"><f x14ac:foo=\"1\">4</f><v>4</v></c>",
+         "| n 4 4 kind 0"},
+        {"data-table flags on a plain formula",
+         "<c r=\"@\"><f dt2D=\"1\" del1=\"1\">5</f>"
+         "<v>5</v></c>",
+         "| n 5 5 kind 0"},
+        {"an array formula",
+         "<c r=\"@\" t=\"b\"><f t=\"array\" ref=\"@\" aca=\"1\">TRUE()</f>"
+         "<v>1</v></c>",
+         "| b 1 TRUE() kind 1 options 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto at = [&](const std::string& ref) {
+            return std::regex_replace(c.cell, std::regex("@"), ref);
+        };
+        // Behind other cells, with cells behind it; first in its row and
+        // behind a formula like it; after a gap; in a row of its own.
+        const std::string body = "<row r=\"1\"><c r=\"A1\"><v>1</v></c>" + at("B1") +
+                                 "<c r=\"C1\" t=\"b\"><v>0</v></c><c r=\"D1\"><v>4</v></c></row>"
+                                 "<row r=\"2\">" +
+                                 at("A2") + at("B2") + "<c r=\"C2\"><v>2</v></c>" + at("H2") +
+                                 "</row><row r=\"300\">" + at("C300") + "</row>";
+        const TThreeWays read = {
+            FormulaRecords(kSheetOpen + body + kSheetClose),
+            FormulaRecords(kSheetOpen +
+                           std::regex_replace(body, std::regex("<c([ />])"), "<!----><c$1") +
+                           kSheetClose),
+            FormulaRecords(
+                kSheetOpen +
+                std::regex_replace(body, std::regex("<(row|c)([ />])"), "<$1 zz=\"1\"$2") +
+                kSheetClose)};
+        EXPECT_EQ(read.bytes, read.tags);
+        EXPECT_EQ(read.bytes, read.tree);
+        const std::string lines = "\n" + read.bytes;
+        for (const char* ref : {"B1 ", "A2 ", "B2 ", "H2 ", "C300 "}) {
+            const size_t line = lines.find(std::string("\n") + ref);
+            ASSERT_NE(line, std::string::npos) << ref << "\n" << read.bytes;
+            const std::string text = lines.substr(line + 1, lines.find('\n', line + 1) - line - 1);
+            EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        }
+    }
+}
+
 // Every workbook other programs wrote reads the same from the bytes as
 // through the element tree: each producer's worksheets with an unknown
 // attribute on every row and cell (which sends them all through the tree)
