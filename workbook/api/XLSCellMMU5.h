@@ -794,8 +794,9 @@ private:
         FFound.RowLeft = vectors.ItemCount() - 1 - col;
         FFound.Next = vectors.Vector() + finder.Run() + 2 + count * FFound.Size;
     }
-    // Moves the note to the cell behind it when that is an item (not of an
-    // extended run); false, the note as it was, otherwise.
+    // Moves the note to the cell behind it when that is an item; false, the
+    // note as it was, otherwise (a gap). An extended item (a formula) is
+    // noted as NoteFound notes one: no step behind it.
     bool FoundBehind() {
         TFound& f = FFound;
         if (f.RunLeft > 0) {
@@ -805,9 +806,17 @@ private:
             if (f.RowLeft <= 0) return false;
             const uint8_t* const run = f.Next;
             const int32_t n = run[0], xlate = run[1];
-            // (Neither an empty run, whose count byte has bit 7 set, nor an
-            // extended one, whose XLate byte has.)
-            if (n == 0 || ((n | xlate) & 0x80)) return false;
+            // (An empty run's count byte has bit 7 set, an extended one's
+            // XLate byte; an extended run holds one item, found at its size
+            // word.)
+            if (n == 0 || (n & 0x80)) return false;
+            if (xlate & xcExtendedFlag) {
+                f.Cell.XLate = xlate;
+                f.Cell.Data = const_cast<uint8_t*>(run) + 2;
+                f.RunLeft = f.RowLeft = 0;
+                ++f.Col;
+                return true;
+            }
             f.Size = FSettings.XLateSizes[xlate];
             f.RunLeft = n - 1;
             f.Cell.XLate = xlate;
