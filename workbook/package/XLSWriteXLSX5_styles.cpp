@@ -20,6 +20,9 @@ static_assert(uint8_t(TXLSWriteXLSX::GetEnum(0, 0)) == x::kEnumNotSet);
 
 namespace {
 
+// The first id of the number formats a workbook defines itself.
+constexpr int32_t kFirstCustomNumFmtId = 164;
+
 bool Bit(uint32_t set, int bit) {
     return (set >> bit) & 1u;
 }
@@ -249,7 +252,14 @@ void TXLSWriteXLSX::WriteXFs(const TXc12XFs& xfs, x::TCT_XfXpgList& list, const 
         if (xf->GetFill()) e->FFillId = xf->GetFill()->GetIndex();
         if (xf->GetBorder()) e->FBorderId = xf->GetBorder()->GetIndex();
         if (xf->GetFont()) e->FFontId = xf->GetFont()->GetIndex();
-        if (xf->GetNumFmt()) e->FNumFmtId = xf->GetNumFmt()->GetIndex();
+        if (const TXc12NumberFormat* format = xf->GetNumFmt()) {
+            // A format of the workbook's own without a code (a file may give
+            // one) is not among the number formats written: it shows as
+            // General, and is written as General, which any reader finds.
+            e->FNumFmtId = format->GetIndex() >= kFirstCustomNumFmtId && !format->Assigned()
+                               ? 0
+                               : format->GetIndex();
+        }
         if (xf->GetXF()) e->FXfId = xf->GetXF()->GetIndex();
         GetAlignment(xf->GetAlignment(), e->FAlignment);
         GetProtection(xf->GetProtection(), e->FProtection);
@@ -278,9 +288,6 @@ void TXLSWriteXLSX::WriteCellStyles() {
 }
 
 namespace {
-
-// The first id of the number formats a workbook defines itself.
-constexpr int32_t kFirstCustomNumFmtId = 164;
 
 // The ids the number formats of differential formats are written with. A
 // format the style sheet's list holds (built-in or not) takes the list's id;

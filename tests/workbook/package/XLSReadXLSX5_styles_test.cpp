@@ -160,4 +160,49 @@ TEST(ReadXLSXStyles, AFormatMadeFromACheckBoxFormatKeepsTheCheckBox) {
     EXPECT_TRUE(copy->FExtLst.empty());
 }
 
+// A number format of the workbook's own whose code is missing or empty, used
+// by a cell: the workbook saved reads back (its format written as General,
+// as it shows), and the other readers show the number as LibreOffice showed
+// it before.
+TEST(ReadXLSXStyles, ANumberFormatWithoutACodeSavesAsGeneral) {
+    for (const std::string& numFmt : {std::string("<numFmt numFmtId=\"164\" formatCode=\"\"/>"),
+                                      std::string("<numFmt numFmtId=\"164\"/>")}) {
+        SCOPED_TRACE(numFmt);
+        const std::string styles =
+            "<styleSheet xmlns=\"" + kMain + "\"><numFmts count=\"1\">" + numFmt +
+            "</numFmts><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Arial\"/></font>"
+            "</fonts><fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+            "<borders count=\"1\"><border/></borders><cellStyleXfs count=\"1\"><xf "
+            "numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+            "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+            "xfId=\"0\"/><xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+            "xfId=\"0\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+        const std::string original = Package(
+            {{"Sheet1", Sheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>2.5</v></c></row>")}}, styles);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadPackage(book, original), "");
+        EXPECT_EQ(book.GetItems(0)->GetAsFloat(0, 0), 2.5);
+        const std::string saved = SavePackage(book);
+        const std::string written = Entry(saved, "xl/styles.xml");
+        EXPECT_EQ(written.find("numFmtId=\"164\""), std::string::npos) << written;
+
+        DARAViroZuzudER5 again;
+        ASSERT_EQ(LoadPackage(again, saved), "");
+        EXPECT_EQ(again.GetItems(0)->GetAsFloat(0, 0), 2.5);
+        const TXc12DataStyleSheet& read = *again.GetManager()->FStyleSheet;
+        const TXc12XF& format = *read.FXFs->GetItems(again.GetItems(0)->Cells()->GetStyle(0, 0));
+        ASSERT_NE(format.GetNumFmt(), nullptr);
+        EXPECT_EQ(format.GetNumFmt()->GetIndex(), 0);
+
+        TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+        const TSeenElsewhere before = SeenElsewhere(original), after = SeenElsewhere(saved);
+        EXPECT_EQ(after.libreoffice, before.libreoffice);
+        EXPECT_EQ(after.openpyxl, "2.5\n");
+        // (openpyxl refuses a number format without its code.)
+        if (numFmt.find("formatCode") != std::string::npos) {
+            EXPECT_EQ(after.openpyxl, before.openpyxl);
+        }
+    }
+}
+
 } // namespace XLSReadXLSX5_styles_test
