@@ -207,54 +207,48 @@ uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t
     // (A run behind of items like the new one: the general road rebuilds.)
     if (!((bn | bx) & 0x80) && bx == xlate) return PrefixNotedInRun(xlate, next, nextXLate);
     TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+    const int32_t item = noted.Item;
+    // The finder put on the run behind the item, now at rest, whose run is
+    // now run; when that run holds fixed-size items, its first is noted for
+    // the next growth (the block and the vector stay) and given back.
+    auto behind = [&](int32_t rest, int32_t run, uint64_t changes) {
+        if (bn == 0 || ((bn | bx) & 0x80)) {
+            finder.Place(v, rest, item + 1, run);
+            return false;
+        }
+        finder.PlaceOnItems(rest, item + 1, run, bn, bx);
+        next = v + rest + 2;
+        nextXLate = bx;
+        noted.Data = next;
+        noted.Changes = changes;
+        noted.Item = item + 1;
+        noted.Run = rest;
+        noted.Count = bn;
+        noted.XLate = bx;
+        return true;
+    };
     if (prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate) {
         // The run before holds items like the new one and has room: it
         // takes the item, whose run head becomes its format word. Nothing
         // moves.
-        const int32_t item = noted.Item;
         const uint64_t changes = ++FChanges;
         v[prev] = uint8_t(v[prev] + 1);
-        if (bn > 0 && !((bn | bx) & 0x80)) {
-            finder.PlaceOnItems(valueEnd, item + 1, prev, bn, bx);
-            next = v + valueEnd + 2;
-            nextXLate = bx;
-            noted.Data = next;
-            noted.Changes = changes;
-            noted.Item = item + 1;
-            noted.Run = valueEnd;
-            noted.Count = bn;
-            noted.XLate = bx;
-        } else {
-            finder.Place(v, valueEnd, item + 1, prev);
-        }
+        behind(valueEnd, prev, changes);
         return v + at;
     }
     if (int32_t(v - block->Memory) + end != memSize || memSize + 2 > block->AllocSize)
         return PrefixNotedInRun(xlate, next, nextXLate);
-    const int32_t item = noted.Item, last = noted.Last + 2;
+    const int32_t last = noted.Last + 2;
     const uint64_t changes = ++FChanges;
     block->MemSize = memSize + 2;
     MoveRowUp(v + at + 2, end - at - 2, 2);
     v[at + 1] = uint8_t(xlate);
     XLSWriteI32(v + 2, last);
-    const int32_t rest = valueEnd + 2;
-    if (bn > 0 && !((bn | bx) & 0x80)) {
-        finder.PlaceOnItems(rest, item + 1, at, bn, bx);
-        next = v + rest + 2;
-        nextXLate = bx;
-        // (The block and the vector stay.)
-        noted.Data = next;
-        noted.Changes = changes;
+    if (behind(valueEnd + 2, at, changes)) {
         noted.MemSize = memSize + 2;
-        noted.Item = item + 1;
-        noted.Run = rest;
-        noted.Count = bn;
-        noted.XLate = bx;
         noted.Prev = at;
         noted.Last = last;
         noted.End = end + 2;
-    } else {
-        finder.Place(v, rest, item + 1, at);
     }
     return v + at + 2;
 }
