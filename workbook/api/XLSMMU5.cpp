@@ -891,7 +891,10 @@ void TXLSMMUBlockManager::CalcDimensions(int32_t& minV, int32_t& maxV, int32_t& 
         maxV = std::max(maxV, v);
         SetVector(v);
         if (FVectManager.ItemCount() == 0) continue;
-        minItem = std::min(minItem, FVectManager.FirstItem());
+        // A row whose first run holds items (an empty run's count byte has
+        // bit 7 set) begins at item 0; the others' first item is found.
+        const uint8_t n = FBlock->Memory[FBlock->VectorsOffs[v] + FSettings.RunsOffset()];
+        minItem = std::min(minItem, n != 0 && !(n & 0x80) ? 0 : FVectManager.FirstItem());
         maxItem = std::max(maxItem, FVectManager.LastItem());
     }
 }

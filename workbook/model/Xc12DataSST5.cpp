@@ -362,9 +362,10 @@ UnicodeString TXc12DataSST::GetText(PXLSString record) {
 void TXc12DataSST::AssignText(PXLSString record, UnicodeString& text) {
     const uint8_t* chars = GetDataPointer(record);
     size_t len = XLSReadU16(record + 4);
-    // One-byte characters widen as the text is made (no zeroed text first).
+    // One-byte characters widen as the text is made (no zeroed text first,
+    // and no temporary text, which an assign from them would make).
     if (!(record[6] & kUnicode)) {
-        text.assign(chars, chars + len);
+        text = UnicodeString(chars, chars + len);
         return;
     }
     text.resize(len);
