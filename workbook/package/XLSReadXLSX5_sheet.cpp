@@ -1541,28 +1541,42 @@ void TXLSReadSheetData::StoreScannedRow() {
     size_t first = 0;
     if (!FScanCells.empty() && !FOwner->FArrayFormulas.Reach(FScanCells[0].Row)) {
         const int32_t row = FScanCells[0].Row;
-        const int32_t strings = FManager->FSST->GetTotalCount();
-        for (; first < FScanCells.size(); ++first) {
-            const TCellBytes& c = FScanCells[first];
-            const TXLSCellMMU::TReadCell& r = FScanRead[first];
+        const TXc12DataSST& sst = *FManager->FSST;
+        const int32_t strings = sst.GetTotalCount();
+        // (The row's cells and their count as locals: the checks' calls
+        // would make the loop read them again from the vectors otherwise.)
+        const TCellBytes* const cells = FScanCells.data();
+        const TXLSCellMMU::TReadCell* const reads = FScanRead.data();
+        const size_t count = FScanCells.size();
+        bool missing = false;
+        for (; first < count; ++first) {
+            const TCellBytes& c = cells[first];
+            const TXLSCellMMU::TReadCell& r = reads[first];
             if (!c.Quick || c.Row != row || r.Style > 0xFFFF) break;
-            FNextCol = r.Col + 1;
-            ++FOwner->FTotCells;
             if (r.Style != FCheckedStyle) {
-                if (!StyleExists(r.Style))
+                if (!StyleExists(r.Style)) {
+                    FNextCol = r.Col + 1;
+                    FOwner->FTotCells += uint32_t(first + 1);
                     RaiseStyle(r.Style, u"cell " + ColRowToRefStr(r.Col, row));
+                }
                 FCheckedStyle = r.Style;
             }
             // A cell whose shared string is missing goes the slower way,
             // which tells of it.
             if (r.Kind == TXLSCellMMU::TReadCell::rcString &&
-                (r.Index >= strings || !FManager->FSST->GetItems(r.Index))) {
-                FNextCol = r.Col;
-                --FOwner->FTotCells;
+                (r.Index >= strings || !sst.GetItems(r.Index))) {
+                missing = true;
                 break;
             }
         }
-        if (first > 0) FCells.AppendCells(row, FScanRead.data(), int32_t(first));
+        // The cells taken are counted, and the next column is the one behind
+        // the last (or the missing string's, which is read again below).
+        FOwner->FTotCells += uint32_t(first);
+        if (missing)
+            FNextCol = reads[first].Col;
+        else if (first > 0)
+            FNextCol = reads[first - 1].Col + 1;
+        if (first > 0) FCells.AppendCells(row, reads, int32_t(first));
     }
     // The rest each read into its place in FRowCells.
     if (FRowCells.size() < FScanCells.size()) FRowCells.resize(FScanCells.size());
