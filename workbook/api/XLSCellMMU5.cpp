@@ -716,46 +716,9 @@ void TXLSCellMMU::RaiseInvalidCellCode() {
     throw VURORException("Invalid XLate code");
 }
 
-uint8_t* TXLSCellMMU::GetValue(const TXLSCellItem& cell) {
-    uint8_t* p = cell.Data;
-    if (cell.XLate & xcExtendedFlag) p += 3;
-    if (cell.XLate & xcStyleFlag) p += 2;
-    return p;
-}
-
 int32_t TXLSCellMMU::GetStyle(int32_t col, int32_t row) {
     TXLSCellItem cell;
     return FindCell(col, row, cell) ? GetStyle(cell) : 0;
-}
-
-double TXLSCellMMU::GetFloat(const TXLSCellItem& cell) {
-    if (!cell.Data) return 0;
-    const uint8_t* v = GetValue(cell);
-    switch (cell.XLate & 0x1F) {
-    case xcInt8:
-        return int8_t(v[0]);
-    case xcInt16:
-        return int16_t(XLSReadU16(v));
-    case xcInt32:
-        return XLSReadI32(v);
-    case xcNum100:
-        return XLSReadI32(v) / 100.0;
-    case xcNum10000:
-        return XLSReadI32(v) / 10000.0;
-    case xcSingle: {
-        float f;
-        std::memcpy(&f, v, 4);
-        return f;
-    }
-    case xcDouble:
-    case xcFloatFormula: {
-        double d;
-        std::memcpy(&d, v, 8);
-        return d;
-    }
-    default:
-        return 0;
-    }
 }
 
 double TXLSCellMMU::GetFloat(int32_t col, int32_t row) {
@@ -786,18 +749,6 @@ bool TXLSCellMMU::GetError(int32_t col, int32_t row, TXc12CellError& value) {
     if (!FindCell(col, row, cell) || (cell.XLate & 0x1F) != xcError) return false;
     value = GetError(cell);
     return true;
-}
-
-int32_t TXLSCellMMU::GetStringSST(const TXLSCellItem& cell) {
-    if (!cell.Data) return -1;
-    switch (cell.XLate & 0x1F) {
-    case xcString16:
-        return XLSReadU16(GetValue(cell));
-    case xcString32:
-        return XLSReadI32(GetValue(cell));
-    default:
-        return -1;
-    }
 }
 
 UnicodeString TXLSCellMMU::GetString(const TXLSCellItem& cell) const {

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -341,13 +342,48 @@ public:
         if (type == xctNone) RaiseInvalidCellCode();
         return type;
     }
-    static uint8_t* GetValue(const TXLSCellItem& cell);
+    // (GetValue, GetFloat and GetStringSST are here, where the getters of
+    // other files take them without a call.)
+    static uint8_t* GetValue(const TXLSCellItem& cell) {
+        uint8_t* p = cell.Data;
+        if (cell.XLate & xcExtendedFlag) p += 3;
+        if (cell.XLate & xcStyleFlag) p += 2;
+        return p;
+    }
     static int32_t GetStyle(const TXLSCellItem& cell) {
         if (!cell.Data || !(cell.XLate & xcStyleFlag)) return 0;
         return XLSReadU16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
     }
     int32_t GetStyle(int32_t col, int32_t row);
-    static double GetFloat(const TXLSCellItem& cell);
+    static double GetFloat(const TXLSCellItem& cell) {
+        if (!cell.Data) return 0;
+        const uint8_t* v = GetValue(cell);
+        switch (cell.XLate & 0x1F) {
+        case xcInt8:
+            return int8_t(v[0]);
+        case xcInt16:
+            return int16_t(XLSReadU16(v));
+        case xcInt32:
+            return XLSReadI32(v);
+        case xcNum100:
+            return XLSReadI32(v) / 100.0;
+        case xcNum10000:
+            return XLSReadI32(v) / 10000.0;
+        case xcSingle: {
+            float f;
+            std::memcpy(&f, v, 4);
+            return f;
+        }
+        case xcDouble:
+        case xcFloatFormula: {
+            double d;
+            std::memcpy(&d, v, 8);
+            return d;
+        }
+        default:
+            return 0;
+        }
+    }
     double GetFloat(int32_t col, int32_t row);
     static bool GetBoolean(const TXLSCellItem& cell);
     bool GetBoolean(int32_t col, int32_t row, bool& value);
@@ -357,7 +393,17 @@ public:
     UnicodeString GetString(const TXLSCellItem& cell, const TXc12FontRun*& fontRuns,
                             int32_t& count) const;
     bool GetString(int32_t col, int32_t row, UnicodeString& text);
-    static int32_t GetStringSST(const TXLSCellItem& cell);
+    static int32_t GetStringSST(const TXLSCellItem& cell) {
+        if (!cell.Data) return -1;
+        switch (cell.XLate & 0x1F) {
+        case xcString16:
+            return XLSReadU16(GetValue(cell));
+        case xcString32:
+            return XLSReadI32(GetValue(cell));
+        default:
+            return -1;
+        }
+    }
     // The number of a number cell (or numeric formula result); returns the
     // error of an error cell, else 0. empty: no cell, or a cell that has no
     // number.

@@ -301,11 +301,6 @@ int32_t TXc12DataSST::AddFormattedString(const UnicodeString& text, const TXc12F
     return Append(p);
 }
 
-PXLSString TXc12DataSST::GetItems(int32_t index) const {
-    if (index < 0 || index >= FTotalCount) throw VURORException("Index out of range");
-    return FSST[size_t(index)];
-}
-
 UnicodeString TXc12DataSST::GetItemText(int32_t index) const {
     PXLSString record = GetItems(index);
     return record ? GetText(record) : UnicodeString();

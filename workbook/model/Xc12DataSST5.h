@@ -215,7 +215,10 @@ public:
 
     // The record at index, nullptr for a free slot; raises "Index out of
     // range" unless 0 <= index < GetTotalCount().
-    PXLSString GetItems(int32_t index) const;
+    PXLSString GetItems(int32_t index) const {
+        if (index < 0 || index >= FTotalCount) RaiseIndex();
+        return FSST[size_t(index)];
+    }
     UnicodeString GetItemText(int32_t index) const;
     bool GetIsFormatted(int32_t index) const;
     int32_t GetRefCount(int32_t index) const;
