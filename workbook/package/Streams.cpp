@@ -53,7 +53,8 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
         source.SetPosition(0);
         count = -1; // to the end
     }
-    std::vector<uint8_t> block(65536);
+    // A block of at most 64 KiB, no larger than what is copied.
+    std::vector<uint8_t> block(count > 0 && count < 65536 ? size_t(count) : 65536);
     int64_t copied = 0;
     while (count < 0 || copied < count) {
         int64_t want = int64_t(block.size());

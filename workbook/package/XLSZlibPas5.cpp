@@ -54,8 +54,10 @@ int DCheck(int code) {
 
 } // namespace
 
-TCustomZlibStream::TCustomZlibStream(TStream& strm)
-    : FStrm(&strm), FStrmPos(strm.GetPosition()), FBuffer(kBufferSize) {}
+TCustomZlibStream::TCustomZlibStream(TStream& strm) : TCustomZlibStream(strm, kBufferSize) {}
+
+TCustomZlibStream::TCustomZlibStream(TStream& strm, size_t bufferSize)
+    : FStrm(&strm), FStrmPos(strm.GetPosition()), FBuffer(bufferSize) {}
 
 // ---- compression --------------------------------------------------------------
 
@@ -406,7 +408,10 @@ TDecompressionStream::TDecompressionStream(TStream& source) : TCustomZlibStream(
 }
 
 TDecompressionStream::TDecompressionStream(TStream& source, int64_t compressedSize)
-    : TCustomZlibStream(source), FSize(compressedSize), FFullSize(compressedSize), FZipMode(true) {
+    : TCustomZlibStream(source, compressedSize > 0 && compressedSize < int64_t(kBufferSize)
+                                    ? size_t(compressedSize)
+                                    : kBufferSize),
+      FSize(compressedSize), FFullSize(compressedSize), FZipMode(true) {
     FStart = FStrmPos;
     FIgzip = std::make_unique<TIgzip>();
 }

@@ -41,6 +41,9 @@ public:
 
 protected:
     explicit TCustomZlibStream(TStream& strm);
+    // With a buffer of bufferSize bytes (a part smaller than the usual
+    // buffer needs no more).
+    TCustomZlibStream(TStream& strm, size_t bufferSize);
 
     TStream* FStrm;
     int64_t FStrmPos;
