@@ -389,7 +389,8 @@ int main(int argc, char** argv) {
         const std::pair<TCrc32Road, const char*> roads[] = {
             {crLibrary, "CRC-32, zlib's crc32_z"},
             {crCarryless, "CRC-32, carry-less multiply, 128-bit"},
-            {crCarrylessWide, "CRC-32, carry-less multiply, 256-bit"}};
+            {crCarrylessWide, "CRC-32, carry-less multiply, 256-bit"},
+            {crIgzip, "CRC-32, igzip's crc32_gzip_refl"}};
         for (const auto& [road, what] : roads) {
             if (!XLSCrc32Can(road)) continue;
             const uint8_t* bytes = sheet.Memory();

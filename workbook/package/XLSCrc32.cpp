@@ -1,5 +1,6 @@
 #include "workbook/package/XLSCrc32.h"
 
+#include <isa-l/crc.h>
 #include <zlib.h>
 
 #if defined(__x86_64__)
@@ -135,6 +136,7 @@ const TProcessor& Processor() {
 #endif
 
 uint32_t Taken(TCrc32Road road, uint32_t crc, const uint8_t* p, size_t n) {
+    if (road == crIgzip) return n == 0 ? crc : crc32_gzip_refl(crc, p, n);
 #ifdef XLS_CRC32_CARRYLESS
     if (road == crCarrylessWide && n >= 128) return CarrylessWide(crc, p, n);
     if (road != crLibrary && n >= 64) return Carryless(crc, p, n);
@@ -157,7 +159,7 @@ bool XLSCrc32Can(TCrc32Road road) {
         break;
     }
 #endif
-    return road == crLibrary;
+    return road == crLibrary || road == crIgzip;
 }
 
 uint32_t XLSCrc32On(TCrc32Road road, uint32_t crc, const void* data, size_t length) {
@@ -166,12 +168,5 @@ uint32_t XLSCrc32On(TCrc32Road road, uint32_t crc, const void* data, size_t leng
 }
 
 uint32_t XLSCrc32(uint32_t crc, const void* data, size_t length) {
-    TCrc32Road road = crLibrary;
-#ifdef XLS_CRC32_CARRYLESS
-    if (length >= 64) {
-        const TProcessor& processor = Processor();
-        road = processor.wide ? crCarrylessWide : processor.carryless ? crCarryless : crLibrary;
-    }
-#endif
-    return Taken(road, crc, static_cast<const uint8_t*>(data), length);
+    return Taken(crIgzip, crc, static_cast<const uint8_t*>(data), length);
 }

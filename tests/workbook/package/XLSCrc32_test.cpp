@@ -25,7 +25,7 @@ std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
 
 std::vector<TCrc32Road> Roads() {
     std::vector<TCrc32Road> roads;
-    for (TCrc32Road road : {crLibrary, crCarryless, crCarrylessWide})
+    for (TCrc32Road road : {crLibrary, crCarryless, crCarrylessWide, crIgzip})
         if (XLSCrc32Can(road)) roads.push_back(road);
     return roads;
 }
@@ -46,8 +46,9 @@ TEST(Crc32, GivesTheCheckValueOfTheZipCrc) {
     }
     EXPECT_EQ(XLSCrc32(0, nine.data(), nine.size()), 0xCBF43926u);
     EXPECT_TRUE(XLSCrc32Can(crLibrary));
+    EXPECT_TRUE(XLSCrc32Can(crIgzip));
     // A road the processor lacks gives way instead of failing.
-    for (TCrc32Road road : {crLibrary, crCarryless, crCarrylessWide})
+    for (TCrc32Road road : {crLibrary, crCarryless, crCarrylessWide, crIgzip})
         EXPECT_EQ(XLSCrc32On(road, 0, nines.data(), nines.size()),
                   Zlib(0, reinterpret_cast<const uint8_t*>(nines.data()), nines.size()));
 }
