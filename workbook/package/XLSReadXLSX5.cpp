@@ -35,6 +35,27 @@ public:
     UnicodeString FRoot;
 };
 
+// A part read a few KiB at a time, for its first tag: that lies near the
+// part's start (after the declaration and any comments), and a part of
+// megabytes is not inflated any further than the tag.
+class TSmallReads : public TStream {
+public:
+    explicit TSmallReads(TStream& source) : FSource(source) {}
+    int64_t Read(void* buffer, int64_t count) override {
+        return FSource.Read(buffer, std::min<int64_t>(count, kMost));
+    }
+    int64_t Write(const void*, int64_t) override {
+        throw Exception("Invalid stream operation");
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        return FSource.Seek(offset, origin);
+    }
+
+private:
+    static constexpr int64_t kMost = 4096;
+    TStream& FSource;
+};
+
 } // namespace
 
 TXLSReadXLSX::TXLSReadXLSX(TXc12Manager* manager, TXLSFormulaHandler* formulas)
@@ -507,8 +528,9 @@ UnicodeString TXLSReadXLSX::SheetPartRoot(const UnicodeString& rId) {
     // part's reader (or its keeping) reads it whole and tells of its faults.
     try {
         std::unique_ptr<TStream> stream = Package().Zip()->OpenStream(item->AbsoluteTarget());
+        TSmallReads start(*stream);
         TRootTagReader reader;
-        reader.LoadFromStream(*stream);
+        reader.LoadFromStream(start);
         return reader.FRoot;
     } catch (const std::exception&) {
         return UnicodeString();

@@ -581,10 +581,18 @@ void TXLSZipArchive::ReadFile() {
 }
 
 bool TXLSZipArchive::FindCentralDirectory() {
-    int64_t size = FStream->GetSize();
+    const int64_t size = FStream->GetSize();
     if (size < 22) return false;
     // The end record lies within the last 22 + 65,535 bytes (its comment).
-    int64_t tailStart = std::max<int64_t>(0, size - 22 - 65535);
+    // Most archives have no comment: the last 4 KiB are looked at first, and
+    // the whole range only when no record there holds, which then finds the
+    // same record a search of the whole range from its end would.
+    const int64_t widest = std::max<int64_t>(0, size - 22 - 65535);
+    const int64_t nearest = std::max<int64_t>(widest, size - 4096);
+    return FindEndRecord(nearest, size) || (widest < nearest && FindEndRecord(widest, size));
+}
+
+bool TXLSZipArchive::FindEndRecord(int64_t tailStart, int64_t size) {
     std::vector<uint8_t> tail(size_t(size - tailStart));
     FStream->SetPosition(tailStart);
     ReadExact(*FStream, tail.data(), int64_t(tail.size()));

@@ -181,6 +181,9 @@ public:
 private:
     void ReadFile();
     bool FindCentralDirectory();
+    // The end record nearest the end among the bytes from tailStart to size
+    // whose directory lies before it, into FEndOfCentralDir; false when none.
+    bool FindEndRecord(int64_t tailStart, int64_t size);
     // The ZIP64 end record named by the locator before the end record at
     // endPos, into e; false when there is none. An archive too large for
     // 32-bit places raises.

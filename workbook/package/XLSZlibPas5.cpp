@@ -428,7 +428,8 @@ TDecompressionStream::~TDecompressionStream() {
 }
 
 int64_t TDecompressionStream::Refill() {
-    int64_t want = int64_t(FBuffer.size());
+    int64_t want = std::min(FRefillSize, int64_t(FBuffer.size()));
+    FRefillSize = std::min(2 * FRefillSize, int64_t(FBuffer.size()));
     if (FZipMode) want = std::min(want, FSize);
     if (want <= 0) return 0;
     if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);

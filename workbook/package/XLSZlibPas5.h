@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -35,8 +36,25 @@ public:
 
 class TCustomZlibStream : public TStream {
 public:
+    // The buffer's bytes are written (by a read of the source, or by the
+    // deflater) before they are looked at: new ones are left as they are,
+    // as zeroing them touched (and faulted in) every page of the buffer,
+    // also where a stream uses a few.
+    template <class T> struct TBufferAllocator : std::allocator<T> {
+        TBufferAllocator() = default;
+        template <class U> TBufferAllocator(const TBufferAllocator<U>&) noexcept {}
+        template <class U> struct rebind {
+            using other = TBufferAllocator<U>;
+        };
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+
     ~TCustomZlibStream() override = default;
-    // Called after each 64 KiB buffer that goes to or comes from the stream.
+    // Called after each buffer (at most 64 KiB) that goes to or comes from
+    // the stream.
     std::function<void()> FOnProgress;
 
 protected:
@@ -48,7 +66,7 @@ protected:
     TStream* FStrm;
     int64_t FStrmPos;
     z_stream FZRec{};
-    std::vector<uint8_t> FBuffer;
+    std::vector<uint8_t, TBufferAllocator<uint8_t>> FBuffer;
 };
 
 // A write-only stream that deflates into the target stream and keeps the
@@ -150,6 +168,9 @@ private:
     int64_t Read_(uint8_t* buffer, uint32_t count);
     int64_t ReadZip(uint8_t* buffer, uint32_t count);
     // Reads the next block of compressed bytes into FBuffer; 0 at the end.
+    // The first block is 4 KiB and each next one twice the one before, up to
+    // the buffer's size: a reader after a part's first bytes (its root tag)
+    // neither reads nor inflates much more of a large part.
     int64_t Refill();
 
     std::unique_ptr<TIgzip> FIgzip;
@@ -160,6 +181,7 @@ private:
     bool FEnded = false;
     int64_t FDelivered = 0;
     uint64_t FTotalInUsed = 0;
+    int64_t FRefillSize = 4096;
 };
 
 // zlib-format compression at level 9 of a whole buffer.

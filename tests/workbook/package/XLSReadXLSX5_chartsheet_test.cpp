@@ -585,4 +585,29 @@ TEST(ReadXLSXChartSheet, APartOfAnotherKindThanItsRelationshipIsKeptAsRead) {
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
 }
 
+// The part's root is looked for a few KiB at a time: one behind a long
+// comment (beyond the first reads, beyond the reader's first buffer) is
+// found as surely as one at the part's start.
+TEST(ReadXLSXChartSheet, ARootBehindALongCommentIsFoundAsOneAtTheStart) {
+    for (size_t comment : {size_t(0), size_t(5000), size_t(70000)}) {
+        SCOPED_TRACE(comment);
+        const std::string dialog =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<!--" +
+            std::string(comment, 'x') + "--><dialogsheet xmlns=\"" + kMain +
+            "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>5</v></c></row></sheetData>"
+            "</dialogsheet>";
+        const std::string package = Package({{"Dialog1", dialog}, {"Data", Data()}});
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        ASSERT_EQ(LoadBytes(book, package), "");
+        ASSERT_FALSE(book.Errors().ErrorList().empty());
+        EXPECT_EQ(Utf8(book.Errors().ErrorList()[0].Text),
+                  "W3012: Invalid value in sheet \"Dialog1\": its relationship names a worksheet "
+                  "part, but the part holds a \"dialogsheet\"; the sheet is kept as read, "
+                  "without its cells");
+        EXPECT_EQ(Entry(SaveBytes(book), "xl/worksheets/sheet1.xml"),
+                  Entry(package, "xl/worksheets/sheet1.xml"));
+    }
+}
+
 } // namespace XLSReadXLSX5_chartsheet_test
