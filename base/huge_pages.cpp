@@ -28,3 +28,16 @@ void* huge_pages_map(std::size_t bytes) {
 void huge_pages_unmap(void* block, std::size_t bytes) {
     if (block) ::munmap(block, huge_pages_round(bytes));
 }
+
+void pages_map_ahead(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(data);
+    if (bytes > SIZE_MAX - at) return;
+    const std::uintptr_t from = (at + page - 1) & ~(page - 1), to = (at + bytes) & ~(page - 1);
+    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}

@@ -21,6 +21,13 @@ void* huge_pages_map(std::size_t bytes);
 // Gives back a block huge_pages_map made for the same bytes; null is ignored.
 void huge_pages_unmap(void* block, std::size_t bytes);
 
+// Maps the whole small pages inside the bytes from data on at once
+// (MADV_POPULATE_WRITE), for a buffer about to be written through, instead
+// of a page fault for each page as it is first written: on a virtual machine
+// a fault costs several times a mapped page. Only advice: the bytes stay as
+// they are, and a kernel without it leaves the faults.
+void pages_map_ahead(void* data, std::size_t bytes);
+
 // An allocator for containers that may grow large: blocks of a huge page and
 // more are mapped as above, smaller ones come from the heap.
 template <class T> class huge_pages_allocator {
