@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include <zlib.h>
 
+#include "base/default_init_allocator.h"
 #include "base/exception.h"
 #include "workbook/package/Streams.h"
 
@@ -36,22 +36,6 @@ public:
 
 class TCustomZlibStream : public TStream {
 public:
-    // The buffer's bytes are written (by a read of the source, or by the
-    // deflater) before they are looked at: new ones are left as they are,
-    // as zeroing them touched (and faulted in) every page of the buffer,
-    // also where a stream uses a few.
-    template <class T> struct TBufferAllocator : std::allocator<T> {
-        TBufferAllocator() = default;
-        template <class U> TBufferAllocator(const TBufferAllocator<U>&) noexcept {}
-        template <class U> struct rebind {
-            using other = TBufferAllocator<U>;
-        };
-        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-        template <class U, class... A> void construct(U* p, A&&... a) {
-            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-        }
-    };
-
     ~TCustomZlibStream() override = default;
     // Called after each buffer (at most 64 KiB) that goes to or comes from
     // the stream.
@@ -66,7 +50,9 @@ protected:
     TStream* FStrm;
     int64_t FStrmPos;
     z_stream FZRec{};
-    std::vector<uint8_t, TBufferAllocator<uint8_t>> FBuffer;
+    // Written by a read of the source, or by the deflater, before it is
+    // looked at: not zeroed first.
+    std::vector<uint8_t, default_init_allocator<uint8_t>> FBuffer;
 };
 
 // A write-only stream that deflates into the target stream and keeps the

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/default_init_allocator.h"
 #include "base/huge_pages.h"
 #include "base/wide_string.h"
 #include "workbook/package/Streams.h"
@@ -144,26 +145,22 @@ private:
 
     // The buffer's allocator leaves new bytes as they are: each is written
     // by a read before it is looked at, and zeroing the buffer touched (and
-    // faulted in) every page of it, also for a part of a few bytes.
-    // A buffer of a long part (256 KiB and more) has its fresh pages mapped
-    // at once as it is allocated, not faulted in one by one as the bytes
-    // kept are copied into it and reads write the rest.
-    template <class T> struct TBufferAllocator : std::allocator<T> {
+    // faulted in) every page of it, also for a part of a few bytes. A buffer
+    // of a long part (256 KiB and more) has its fresh pages mapped at once
+    // as it is allocated, not faulted in one by one as the bytes kept are
+    // copied into it and reads write the rest.
+    template <class T> struct TBufferAllocator : default_init_allocator<T> {
         TBufferAllocator() = default;
         template <class U> TBufferAllocator(const TBufferAllocator<U>&) noexcept {}
         template <class U> struct rebind {
             using other = TBufferAllocator<U>;
         };
         T* allocate(std::size_t n) {
-            T* p = std::allocator<T>::allocate(n);
+            T* p = default_init_allocator<T>::allocate(n);
             if (n * sizeof(T) >= kMapAhead) pages_map_ahead(p, n * sizeof(T));
             return p;
         }
         static constexpr std::size_t kMapAhead = std::size_t(256) << 10;
-        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-        template <class U, class... A> void construct(U* p, A&&... a) {
-            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-        }
     };
 
     bool html_ = false; // reading through LoadFromStreamHtml
