@@ -291,8 +291,14 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
 UnicodeString TXLSWorksheet::GetAsString(int32_t col, int32_t row) {
     if (FOwner && FOwner->GetShowFormulas() && Cells()->IsFormula(col, row))
         return GetAsFormula(col, row);
+    TXLSCellMMU& cells = *Cells();
+    // A shared text, the cell most often asked for as text, is made where
+    // it is returned.
+    TXLSCellItem cell;
+    if (cells.FindNoted(col, row, cell) && TXLSCellMMU::CellType(cell) == xctString)
+        return cells.GetString(cell);
     UnicodeString text;
-    Cells()->AsString(col, row, text);
+    cells.AsString(col, row, text);
     return text;
 }
 

@@ -349,8 +349,12 @@ void TXc12DataSST::FreeRecord(PXLSString record) {
 }
 
 UnicodeString TXc12DataSST::GetText(PXLSString record) {
-    UnicodeString text;
-    AssignText(record, text);
+    // Made in place: one-byte characters widen as the text is made.
+    const uint8_t* chars = GetDataPointer(record);
+    const size_t len = XLSReadU16(record + 4);
+    if (!(record[6] & kUnicode)) return UnicodeString(chars, chars + len);
+    UnicodeString text(len, u'\0');
+    std::memcpy(text.data(), chars, 2 * len);
     return text;
 }
 
