@@ -174,6 +174,13 @@ int32_t TXLSReadXLSX::AddRst(const x::TCT_Rst& element) {
     return index;
 }
 
+int32_t TXLSReadXLSX::AddInlineString(const x::TCT_Rst& element) {
+    if (element.FRXpgList.Count() == 0 && element.FRPhXpgList.Count() == 0 &&
+        !element.FPhoneticPr.Available())
+        return FManager->FSST->AddString(element._FT);
+    return AddRst(element);
+}
+
 void TXLSReadXLSX::GetRst(const x::TCT_Rst& element, UnicodeString& text,
                           std::vector<TXc12FontRun>& runs, std::vector<TXc12PhoneticRun>& phonetic) {
     ReadRichText(element, text, runs);

@@ -173,6 +173,10 @@ public:
     // A rich string into the shared strings: plain text as a file string,
     // text with runs as a formatted string. Returns its index.
     int32_t AddRst(const xpgParserXLSX::TCT_Rst& element);
+    // A cell's inline string into the shared strings: a plain text (no
+    // runs, no phonetic reading) shares the string of that text, as the
+    // cells of a shared-strings part do; any other as AddRst.
+    int32_t AddInlineString(const xpgParserXLSX::TCT_Rst& element);
 
     // A read autofilter (of a sheet, a custom view or a table) and sort
     // state into the model; every range, index and differential format is

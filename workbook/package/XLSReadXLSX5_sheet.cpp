@@ -18,7 +18,8 @@
 //    them: a row in its usual form (known attributes, cells with "r", "s",
 //    "t", at most an "f" with known attributes and a text without markup
 //    but references, then at most a "v" whose text has no markup but
-//    references, white space between the tags) is scanned to its end tag
+//    references, or an inline string of one such text, white space between
+//    the tags) is scanned to its end tag
 //    and then stored; a row in any other form, or one the buffer cuts off,
 //    is left to
 //  - the tags: rows and cells in their usual form (known attributes without
@@ -374,6 +375,11 @@ struct TCellBytes {
     std::string_view Value;
     // The cell's formula among the row's formulas (TFormulaBytes), or -1.
     int32_t Formula = -1;
+    // The text of an inline string ("<is><t>" ... "</t></is>", undecoded),
+    // when the scan read one; InlineAsIs when it decodes to its own bytes.
+    bool HasInline = false;
+    bool InlineAsIs = false;
+    std::string_view Inline;
 };
 
 // A cell's formula as the element tree reads it (the attributes of "f" and
@@ -724,16 +730,50 @@ bool UsualCellValue(const char*& p, const char* end, TCellBytes& c) {
     return true;
 }
 
+// An inline string of one text from p (at "<is>") to behind its "</is>":
+// "<t>", or "<t xml:space="preserve">", a text without markup but references,
+// "</t>"; or "<t/>". Rich runs, phonetic readings and every other form are
+// scOther (the tree reads them).
+TScan ScanInlineString(const char*& p, const char* end, TCellBytes& c) {
+    bool cut = false;
+    const char* q = p + 4;
+    uint8_t seen = 0;
+    if (At(q, end, "<t/>", cut)) {
+        q += 4;
+    } else {
+        if (At(q, end, "<t>", cut))
+            q += 3;
+        else if (At(q, end, "<t xml:space=\"preserve\">", cut))
+            q += 24;
+        else
+            return cut ? scShort : scOther;
+        const char* const text = q;
+        while (q < end && *q != '<')
+            seen |= ScanClass(*q++);
+        if (q == end) return scShort;
+        if (!At(q, end, "</t>", cut)) return cut ? scShort : scOther;
+        c.Inline = std::string_view(text, size_t(q - text));
+        q += 4;
+    }
+    if (!At(q, end, "</is>", cut)) return cut ? scShort : scOther;
+    p = q + 5;
+    c.HasInline = true;
+    c.InlineAsIs = !(seen & kDecodedByte);
+    return scRead;
+}
+
 // The attributes of a cell start tag in the form nearly every producer
 // writes, from p (after "<c") to its ">" or "/>": ' r="B12"' (up to 3
 // capitals and 7 digits), then ' s="12"' (up to 9 digits) and ' t="s"' (one
-// of the one-letter types), each optional, in this order, one space before
-// each and double quotes. They give what CellAttribute gives for them. False,
-// with nothing moved or set, for any other form, which ScanAttributes reads.
+// of the one-letter types, or "inlineStr"), each optional, in this order, one
+// space before each and double quotes. They give what CellAttribute gives for
+// them. False, with nothing moved or set, for any other form, which
+// ScanAttributes reads.
 bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& empty,
                          const TRowDigits& rowDigits) {
-    // The longest form, ' r="XFD1048576" s="123456789" t="s"/>', is 37 bytes.
-    if (end - p < 40 || std::memcmp(p, " r=\"", 4) != 0) return false;
+    // The longest form, ' r="XFD1048576" s="123456789" t="inlineStr"/>', is
+    // 45 bytes.
+    if (end - p < 48 || std::memcmp(p, " r=\"", 4) != 0) return false;
     const char* q = p + 4;
     int letters = 0, digits = 0;
     int32_t col = 0, row = 0;
@@ -762,7 +802,10 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
         q += n + 1;
     }
     uint8_t type = x::stctN;
-    if (std::memcmp(q, " t=\"", 4) == 0) {
+    if (std::memcmp(q, " t=\"inlineStr\"", 14) == 0) {
+        type = x::stctInlineStr;
+        q += 14;
+    } else if (std::memcmp(q, " t=\"", 4) == 0) {
         if (q[5] != '"') return false;
         // CellType's one-letter types.
         switch (q[4] | 0x20) {
@@ -813,7 +856,12 @@ void QuickCell(TCellBytes& c, TXLSCellMMU::TReadCell& r) {
     r.Col = c.Col;
     r.Style = c.Style;
     if (c.Col < 0 || !c.Plain) return;
-    if (!c.HasValue) {
+    if (c.HasInline) {
+        // Its shared string is found when the row is stored.
+        r.Kind = TKind::rcString;
+        r.Index = -1;
+        c.Quick = true;
+    } else if (!c.HasValue) {
         r.Kind = TKind::rcBlank;
         c.Quick = c.Type != x::stctInlineStr;
     } else if (c.Converted) {
@@ -946,6 +994,10 @@ private:
                                              const TXLSCellMMU::TReadCell& cell);
     // A cell read from the bytes into the cell store.
     void StoreCellBytes(const TCellBytes& c);
+    // The shared string of a scanned inline string's text (HasInline): the
+    // one of that text the shared strings hold, or a new one, as the cells
+    // of a shared-strings part share one.
+    int32_t InlineString(const TCellBytes& c);
     // Whole rows from the bytes: one row at p (moved past it) into FScanRow
     // and FScanCells, then stored.
     TScan ScanRow(const xpgPElement::TXpgElementReader& reader, const char*& p, const char* end);
@@ -1050,6 +1102,14 @@ private:
     TFormulaValues FFormula;                  // one of them read
     std::vector<TXLSCellMMU::TReadCell> FScanRead; // FScanCells in the store's form
     std::vector<TXLSCellMMU::TReadCell> FRowCells; // cells of one row for the store
+    // The shared strings of the inline texts met last, by a hash of their
+    // bytes (-1: none yet); each is checked against the string's record
+    // before it is taken.
+    std::array<int32_t, 64> FInlineSeen = [] {
+        std::array<int32_t, 64> none;
+        none.fill(-1);
+        return none;
+    }();
 };
 
 void TXLSReadSheetData::OnRow(x::TCT_Row& e) {
@@ -1311,6 +1371,11 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
     // The frequent forms straight from the bytes, by the cell store's road
     // for cells read in ascending columns.
     using TKind = TXLSCellMMU::TReadCell::TKind;
+    if (c.HasInline) {
+        cell.Kind = TKind::rcString;
+        cell.Index = InlineString(c);
+        return true;
+    }
     if (!c.HasValue) {
         cell.Kind = TKind::rcBlank;
         return c.Type != x::stctInlineStr;
@@ -1350,6 +1415,11 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
 void TXLSReadSheetData::StoreOtherCell(const TCellBytes& c, int32_t row,
                                        const TXLSCellMMU::TReadCell& cell) {
     if (c.Formula >= 0 && StorePlainFormula(c, row, cell)) return;
+    // A member of an array formula or a data table takes no text of its own.
+    if (c.HasInline && !FOwner->FArrayFormulas.Find(cell.Col, row, true)) {
+        FCells.StoreString(cell.Col, row, cell.Style, InlineString(c));
+        return;
+    }
     const std::string_view v = c.Value;
     const UnicodeString value =
         c.HasValue ? XpgDecodeText(v.data(), v.data() + v.size()) : UnicodeString();
@@ -1359,6 +1429,25 @@ void TXLSReadSheetData::StoreOtherCell(const TCellBytes& c, int32_t row,
         return;
     }
     StoreValue(cell.Col, row, cell.Style, c.Type, value, nullptr);
+}
+
+int32_t TXLSReadSheetData::InlineString(const TCellBytes& c) {
+    TXc12DataSST& sst = *FManager->FSST;
+    const std::string_view bytes = c.Inline;
+    if (!c.InlineAsIs)
+        return sst.AddString(XpgDecodeText(bytes.data(), bytes.data() + bytes.size()));
+    // A text of one-byte characters as they stand: the string it had last,
+    // while its record still holds that text.
+    int32_t& seen = FInlineSeen[std::hash<std::string_view>()(bytes) % FInlineSeen.size()];
+    if (seen >= 0 && seen < sst.GetTotalCount()) {
+        const PXLSString record = sst.GetItems(seen);
+        if (record && TXLSString::Of(record).Options == 0 &&
+            size_t(TXc12DataSST::GetLength(record)) == bytes.size() &&
+            std::memcmp(TXc12DataSST::GetDataPointer(record), bytes.data(), bytes.size()) == 0)
+            return seen;
+    }
+    seen = sst.AddString(UnicodeString(bytes.begin(), bytes.end()));
+    return seen;
 }
 
 void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
@@ -1400,7 +1489,8 @@ size_t TXLSReadSheetData::ScanContent(xpgPElement::TXpgElementReader& reader, co
 // A row in its usual form: "<row" with known attributes (and ignorable
 // prefixed ones), then cells "<c" with "r", "s" and "t" only, each empty,
 // or with an "<f>" (see ScanFormula), a "<v>" whose text has no markup but
-// references, both in this order or neither, and "</row>"; white space
+// references, both in this order or neither, or (t="inlineStr") with an
+// inline string of one text (ScanInlineString), and "</row>"; white space
 // between the tags. Everything else is scOther, and nothing of the row is
 // stored then.
 TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, const char*& p,
@@ -1501,6 +1591,15 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
             if (emptyCell) continue;
         }
         SkipSpace(p, end);
+        if (c.Type == x::stctInlineStr && At(p, end, "<is>", cut)) {
+            scan = ScanInlineString(p, end, c);
+            if (scan != scRead) return scan;
+            SkipSpace(p, end);
+            if (!At(p, end, "</c>", cut)) return cut || p == end ? scShort : scOther;
+            p += 4;
+            QuickCell(c, quick);
+            continue;
+        }
         if (At(p, end, "<f", cut)) {
             c.Formula = int32_t(FScanFormulas.size());
             scan = ScanFormula(p, end, FScanFormulas.emplace_back(), other);
@@ -1546,12 +1645,12 @@ void TXLSReadSheetData::StoreScannedRow() {
         // (The row's cells and their count as locals: the checks' calls
         // would make the loop read them again from the vectors otherwise.)
         const TCellBytes* const cells = FScanCells.data();
-        const TXLSCellMMU::TReadCell* const reads = FScanRead.data();
+        TXLSCellMMU::TReadCell* const reads = FScanRead.data();
         const size_t count = FScanCells.size();
         bool missing = false;
         for (; first < count; ++first) {
             const TCellBytes& c = cells[first];
-            const TXLSCellMMU::TReadCell& r = reads[first];
+            TXLSCellMMU::TReadCell& r = reads[first];
             if (!c.Quick || c.Row != row || r.Style > 0xFFFF) break;
             if (r.Style != FCheckedStyle) {
                 if (!StyleExists(r.Style)) {
@@ -1561,10 +1660,13 @@ void TXLSReadSheetData::StoreScannedRow() {
                 }
                 FCheckedStyle = r.Style;
             }
-            // A cell whose shared string is missing goes the slower way,
-            // which tells of it.
-            if (r.Kind == TXLSCellMMU::TReadCell::rcString &&
-                (r.Index >= strings || !sst.GetItems(r.Index))) {
+            // An inline string's shared string is found now that the cell
+            // is stored; a cell whose shared string is missing goes the
+            // slower way, which tells of it.
+            if (c.HasInline) {
+                r.Index = InlineString(c);
+            } else if (r.Kind == TXLSCellMMU::TReadCell::rcString &&
+                       (r.Index >= strings || !sst.GetItems(r.Index))) {
                 missing = true;
                 break;
             }
@@ -1652,7 +1754,7 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
     switch (type) {
     case x::stctInlineStr:
         if (inlineString) {
-            FCells.StoreString(col, row, style, FOwner->AddRst(*inlineString));
+            FCells.StoreString(col, row, style, FOwner->AddInlineString(*inlineString));
             return;
         }
         break;

@@ -264,4 +264,92 @@ TEST(ReadXLSXSheet, TablePartsAndWebPublishItemsAreWrittenWithoutACount) {
     EXPECT_NE(saved.find("<tableParts>"), std::string::npos) << saved;
 }
 
+// An inline string reads as the same text whichever way its row is read
+// (straight from the bytes, or through the element tree when a cell of the
+// row has an attribute the scan leaves to it), and the cells of one plain
+// text share one shared string, as the cells of a shared-strings part do;
+// a formatted text or one with a phonetic reading keeps a string of its own.
+TEST(ReadXLSXSheet, InlineStringsReadAsTheirTextsAndCellsOfOneTextShareAString) {
+    const struct {
+        std::string inline_;
+        std::u16string text;
+        bool own; // a string of its own for each cell
+    } cases[] = {
+        {"<t>Wall</t>", u"Wall", false},
+        {"<t xml:space=\"preserve\">  two  spaces </t>", u"  two  spaces ", false},
+        {"<t> lead\ttab</t>", u" lead\ttab", false},
+        {"<t>a &amp; b &lt;c&gt; &#65;</t>", u"a & b <c> A", false},
+        {"<t>caf\xc3\xa9 \xe2\x82\xac</t>", u"caf\u00e9 \u20ac", false},
+        {"<t>line\r\nbreak\rtwo</t>", u"line\nbreak\ntwo", false},
+        {"<t>_x0041_ x_x005F_y</t>", u"A x_y", false},
+        {"<t><![CDATA[<b>]]></t>", u"<b>", false},
+        {"<t></t>", u"", false},
+        {"<t/>", u"", false},
+        {"<r><t>one</t></r><r><t>two</t></r>", u"onetwo", true},
+        {"<r><rPr><b/></rPr><t>bold</t></r>", u"bold", true},
+        {"<t>kana</t><rPh sb=\"0\" eb=\"4\"><t>k</t></rPh>", u"kana", true},
+    };
+    // Row i + 1: the case in a row the scan reads; row 100 + i: in a row
+    // the tree reads; row 60: "Wall" in every column, scanned.
+    std::string rows;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string n = std::to_string(i + 1), m = std::to_string(100 + i);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" s=\"0\" t=\"inlineStr\"><is>" +
+                cases[i].inline_ + "</is></c><c r=\"B" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    rows += "<row r=\"60\">";
+    for (char col = 'A'; col <= 'L'; ++col)
+        rows += std::string("<c r=\"") + col + "60\" t=\"inlineStr\"><is><t>Wall</t></is></c>";
+    rows += "</row>";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string m = std::to_string(100 + i);
+        rows += "<row r=\"" + m + "\"><c r=\"A" + m + "\" t=\"inlineStr\" ph=\"0\"><is>" +
+                cases[i].inline_ + "</is></c></row>";
+    }
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadPackage(book, Package({{"Data", Sheet(rows)}})), "");
+    EXPECT_EQ(Warnings(book), std::vector<std::string>{});
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXLSCellMMU& cells = *ws.Cells();
+    const TXc12DataSST& sst = *book.GetManager()->FSST;
+    auto index = [&](int32_t col, int32_t row) {
+        TXLSCellItem cell;
+        return cells.FindCell(col, row, cell) && TXLSCellMMU::CellType(cell) == xctString
+                   ? TXLSCellMMU::GetStringSST(cell)
+                   : -1;
+    };
+    int32_t strings = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].inline_);
+        const int32_t row = int32_t(i), other = int32_t(99 + i);
+        EXPECT_EQ(ws.GetCellType(0, row), xctString);
+        EXPECT_EQ(ws.GetAsString(0, row), cases[i].text);
+        EXPECT_EQ(ws.GetAsString(0, other), cases[i].text);
+        EXPECT_EQ(ws.GetAsFloat(1, row), double(i + 1));
+        const int32_t a = index(0, row), b = index(0, other);
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        if (cases[i].own) {
+            EXPECT_NE(a, b);
+            strings += 2;
+        } else {
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(sst.GetRefCount(a), i == 0 ? 14 : i == 8 || i == 9 ? 4 : 2);
+            strings += i == 9 ? 0 : 1; // "<t/>" shares the empty text of "<t></t>"
+        }
+    }
+    EXPECT_EQ(sst.GetIsFormatted(index(0, 11)), true);
+    EXPECT_NE(sst.GetPhonetic(index(0, 12)), nullptr);
+    for (int32_t col = 0; col < 12; ++col)
+        EXPECT_EQ(index(col, 59), index(0, 0));
+    EXPECT_EQ(sst.GetTotalCount() - sst.GetFreeCount(), strings);
+
+    // Saved and read again: the same texts.
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadPackage(again, SavePackage(book)), "");
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(again.GetItems(0)->GetAsString(0, int32_t(99 + i)), cases[i].text);
+}
+
 } // namespace XLSReadXLSX5_sheet_test
