@@ -19,24 +19,48 @@ void set_from_row(Value& value, const viewer::PropertySetData& row) {
 
 // Properties found again by the two text pointers of their key: open
 // addressing in a table of a power of two slots, at most half of them used.
+// Objects of one kind list their rows in the same order, so each slot notes
+// the slot of the row that came after it last: a row is first looked for
+// there, where it nearly always is, before it is looked up.
 class RowKeyTable {
 public:
+    static constexpr size_t none = ~size_t(0);
+
     RowKeyTable() : slots_(1024), shift_(64 - 10) {}
 
-    Property* find(const PropertyKey& key) const {
+    // The slot of the key (none when it is not in the table), looked for
+    // first in the slot that came after the slot `last` (none: no row before
+    // it), which then notes it.
+    size_t find(const PropertyKey& key, size_t last) {
+        if (last != none) {
+            const size_t next = slots_[last].next;
+            if (next != none && slots_[next].set == key.first && slots_[next].name == key.second)
+                return next;
+        }
         const size_t mask = slots_.size() - 1;
         for (size_t at = slot_of(key);; at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
-            if (!slot.property) return nullptr;
-            if (slot.set == key.first && slot.name == key.second) return slot.property;
+            if (!slot.property) return none;
+            if (slot.set == key.first && slot.name == key.second) {
+                if (last != none) slots_[last].next = at;
+                return at;
+            }
         }
     }
+    Property* property(size_t at) const { return slots_[at].property; }
 
-    // The key must not be in the table yet.
-    void add(const PropertyKey& key, Property* property) {
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        place(key, property);
+    // The key must not be in the table yet. Returns its slot, noted after
+    // the slot `last`; a table that grows forgets the slots' notes, and
+    // `last` becomes none.
+    size_t add(const PropertyKey& key, Property* property, size_t& last) {
+        if ((used_ + 1) * 2 > slots_.size()) {
+            grow();
+            last = none;
+        }
+        const size_t at = place(key, property);
         ++used_;
+        if (last != none) slots_[last].next = at;
+        return at;
     }
 
 private:
@@ -44,6 +68,7 @@ private:
         const char16_t* set = nullptr;
         const char16_t* name = nullptr;
         Property* property = nullptr;
+        size_t next = none; // the slot of the row that came after it last
     };
 
     size_t slot_of(const PropertyKey& key) const {
@@ -52,12 +77,13 @@ private:
         return size_t(((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >> shift_);
     }
 
-    void place(const PropertyKey& key, Property* property) {
+    size_t place(const PropertyKey& key, Property* property) {
         const size_t mask = slots_.size() - 1;
         size_t at = slot_of(key);
         while (slots_[at].property)
             at = (at + 1) & mask;
-        slots_[at] = Slot{key.first, key.second, property};
+        slots_[at] = Slot{key.first, key.second, property, none};
+        return at;
     }
 
     void grow() {
@@ -85,18 +111,33 @@ void Info::internalGetObjectsInfo() {
     if (!allObjects.empty())
         get_object_info(pluginId, allObjects.data(), objectInformation.data(),
                         uint32_t(allObjects.size()));
-    informationById.clear();
-    informationById.reserve(allObjects.size());
+    // At least twice as many slots as records.
+    size_t slots = 2;
+    unsigned bits = 1;
+    while (slots < 2 * allObjects.size()) {
+        slots *= 2;
+        ++bits;
+    }
+    infoById.assign(slots, InfoSlot{});
+    infoShift = 64 - bits;
     projectInformationObjects.clear();
+    const size_t mask = slots - 1;
     for (size_t i = 0; i < allObjects.size(); ++i) {
-        if (objectInformation[i].kind == 1) projectInformationObjects.push_back(allObjects[i]);
-        informationById[allObjects[i]] = &objectInformation[i];
+        const uint64_t id = allObjects[i];
+        if (objectInformation[i].kind == 1) projectInformationObjects.push_back(id);
+        size_t at = infoSlotOf(id);
+        while (infoById[at].info && infoById[at].id != id)
+            at = (at + 1) & mask;
+        infoById[at] = InfoSlot{id, &objectInformation[i]};
     }
 }
 
 const viewer::ObjectInfo* Info::getObjectInfo(uint64_t id) const {
-    const auto found = informationById.find(id);
-    return found == informationById.end() ? nullptr : found->second;
+    const size_t mask = infoById.size() - 1;
+    for (size_t at = infoSlotOf(id);; at = (at + 1) & mask) {
+        const InfoSlot& slot = infoById[at];
+        if (!slot.info || slot.id == id) return slot.info;
+    }
 }
 
 const viewer::PropertySetData* Info::getFirstPropertyRow(uint64_t id) {
@@ -136,6 +177,7 @@ void Info::getAllProperties(const std::vector<uint64_t>& ids, PropertyMap& prope
     for (uint64_t id : ids) {
         walk.begin(id, 0);
         const char16_t* set_name = nullptr;
+        size_t last = RowKeyTable::none; // the slot of the object's last named row
         for (uint64_t i = 0; i < walk.count; ++i) {
             const viewer::PropertySetData& row = walk.rows[i];
             if (row.kind == viewer::PropertySetRow) {
@@ -145,11 +187,18 @@ void Info::getAllProperties(const std::vector<uint64_t>& ids, PropertyMap& prope
             if (row.kind != viewer::PropertyRow) continue;
             const PropertyKey key{set_name, row.name};
             const bool named = key.first && *key.first;
-            Property* property = named ? found.find(key) : nullptr;
+            Property* property = nullptr;
+            if (named) {
+                const size_t at = found.find(key, last);
+                if (at != RowKeyTable::none) {
+                    property = found.property(at);
+                    last = at;
+                }
+            }
             if (!property) {
                 const auto [entry, added] = properties.try_emplace(key);
                 property = &entry->second;
-                if (named) found.add(key, property);
+                if (named) last = found.add(key, property, last);
                 if (added) {
                     property->set = set_name;
                     property->name = row.name;
@@ -194,15 +243,18 @@ UnicodeString Info::getMaterialString(uint64_t id) {
 
 void Info::getAllEntities(std::set<UnicodeString>& entities) const {
     entities.clear();
-    for (const auto& [id, info] : informationById)
-        entities.insert(info->entity_type ? win::utf8_to_wide(info->entity_type) : UnicodeString());
+    for (const InfoSlot& slot : infoById)
+        if (const viewer::ObjectInfo* info = slot.info)
+            entities.insert(info->entity_type ? win::utf8_to_wide(info->entity_type)
+                                              : UnicodeString());
     if (entities.empty()) entities.insert(UnicodeString());
 }
 
 void Info::getAllNames(std::set<UnicodeString>& names) const {
     names.clear();
-    for (const auto& [id, info] : informationById)
-        names.insert(info->name ? UnicodeString(info->name) : UnicodeString());
+    for (const InfoSlot& slot : infoById)
+        if (const viewer::ObjectInfo* info = slot.info)
+            names.insert(info->name ? UnicodeString(info->name) : UnicodeString());
     if (names.empty()) names.insert(UnicodeString());
 }
 

@@ -114,7 +114,6 @@ public:
     std::vector<uint64_t> projectInformationObjects;
     std::vector<uint64_t> allObjects;
     std::vector<viewer::ObjectInfo> objectInformation;
-    std::unordered_map<uint64_t, const viewer::ObjectInfo*> informationById;
 
     // Raises the update counter for its lifetime; lowering it back to zero
     // (also when an error leaves the operation) asks the host to redraw. The
@@ -131,6 +130,19 @@ public:
     };
 
 private:
+    // The information records by object id (the last record of an id that
+    // comes twice): open addressing in one block of a power of two slots, at
+    // most half of them used, filled and freed at once with the records.
+    struct InfoSlot {
+        uint64_t id = 0;
+        const viewer::ObjectInfo* info = nullptr; // null: a free slot
+    };
+    size_t infoSlotOf(uint64_t id) const {
+        return size_t((id * 0x9E3779B97F4A7C15ull) >> infoShift) & (infoById.size() - 1);
+    }
+    std::vector<InfoSlot> infoById = std::vector<InfoSlot>(2);
+    unsigned infoShift = 63;
+
     // The current property filled from the row; null for none.
     Property* currentFrom(const viewer::PropertySetData* row);
     // Redraws now unless a batch is under way.

@@ -36,6 +36,28 @@ TEST(ObjectCache, FillsFromOneHostCall) {
     EXPECT_EQ(objectsInfo.getObjectInfo(999), nullptr);
 }
 
+// An id listed twice finds its last record, ids the list lacks find none,
+// and the lists for the windows hold each object once.
+TEST(ObjectCache, FindsTheLastRecordOfAnIdAndNoneForOthers) {
+    openModel(fixture("host/structure.ifc"));
+    const std::vector<uint64_t> ids = objectsInfo.allObjects;
+    ASSERT_GE(ids.size(), 3u);
+    objectsInfo.allObjects.insert(objectsInfo.allObjects.end(), ids.begin(), ids.end());
+    objectsInfo.internalGetObjectsInfo();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(objectsInfo.getObjectInfo(ids[i]),
+                  &objectsInfo.objectInformation[ids.size() + i]);
+    for (uint64_t absent : {uint64_t(0), uint64_t(999), uint64_t(1) << 40, ~uint64_t(0)})
+        EXPECT_EQ(objectsInfo.getObjectInfo(absent), nullptr) << absent;
+    std::set<UnicodeString> names;
+    objectsInfo.getAllNames(names);
+    objectsInfo.allObjects = ids;
+    objectsInfo.internalGetObjectsInfo();
+    std::set<UnicodeString> once;
+    objectsInfo.getAllNames(once);
+    EXPECT_EQ(names, once);
+}
+
 TEST(ObjectCache, PropertiesComeAsTheDumpListsThem) {
     for (const char* model_file :
          {"host/values.ifc", "host/ifc4_features.ifc", "report/rated.ifc"}) {
