@@ -20,9 +20,12 @@ namespace xpgParseDrawingCommon {
 
 using namespace xpgPElement;
 
+// A class without children or attributes takes what is inside its element
+// and on it without a word: "<a:round foo=\"1\"/>" reads as "<a:round/>".
 const TXpgUnit kUnit{.name = "xpgParseDrawingCommon",
                      .mainNs = xnsA,
                      .reportsUnknownValues = true,
+                     .quietLeaves = true,
                      .mergesOnAssign = true};
 
 // ---- the enumeration name table ------------------------------------------------------
@@ -549,12 +552,17 @@ void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
         for (size_t k = 0; k < made.size(); ++k)
             if (!made[k].first.empty()) FExtImages[k].first = made[k].first;
     }
+    // The compression state describes the embedded image: a blip that
+    // embeds none (only linked, or its image not found) is written without it.
+    bool embeds = false;
     if (FImage && doc.FGrManager) {
         UnicodeString id =
             doc.FGrManager->FXLSOPC ? doc.FGrManager->SaveImageToOPC(FImage) : FR_Embed;
         if (!id.empty()) writer.AddAttribute(u"r:embed", id);
+        embeds = !id.empty();
     } else if (!package && !FR_Embed.empty()) {
         writer.AddAttribute(u"r:embed", FR_Embed);
+        embeds = true;
     }
     if (package && !FLinkTarget.empty()) {
         // A linked picture: an external relationship of the drawing.
@@ -563,7 +571,8 @@ void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
     } else if (!FR_Link.empty() && !package) {
         writer.AddAttribute(u"r:link", FR_Link);
     }
-    if (FCstate != stbcNone) writer.AddAttribute(u"cstate", StrTST_BlipCompression[FCstate]);
+    if (embeds && FCstate != stbcNone)
+        writer.AddAttribute(u"cstate", StrTST_BlipCompression[FCstate]);
 }
 
 void TCT_Blip::Clear() {
@@ -615,8 +624,11 @@ void TCT_LineProperties::Assign(const TXpgElement& other) {
 int TCT_ShapeProperties::CheckAssigned() {
     // The mark of having been read lasts beyond the counting.
     const bool read = Available();
-    const int count = TXPGBase::CheckAssigned();
+    int count = TXPGBase::CheckAssigned();
     if (read) FAssigneds |= xaRead;
+    // The transform is written in every case: it counts 1 beside what it
+    // holds (the counting gave it 1 only when it holds nothing).
+    if (FA_Xfrm && FA_Xfrm->Assigned()) ++count;
     return count;
 }
 

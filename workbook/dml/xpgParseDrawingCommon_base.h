@@ -19,9 +19,12 @@ extern const xpgPElement::TXpgUnit kUnit;
 
 class TXPGDocBase : public xpgPElement::TXpgDocBase {
 public:
+    // A document of the sheet drawing's prefix, without a graphics manager.
+    TXPGDocBase() : xpgPElement::TXpgDocBase(kUnit), FGrManager(nullptr), FNS(u"xdr") {}
     // The document of elements built outside any part (shape properties the
-    // model makes for itself): it only knows the graphics manager.
-    explicit TXPGDocBase(TXc12GraphicManager* grManager = nullptr)
+    // model makes for itself): it only knows the graphics manager, and its
+    // prefix stays empty until a drawing part sets it.
+    explicit TXPGDocBase(TXc12GraphicManager* grManager)
         : xpgPElement::TXpgDocBase(kUnit), FGrManager(grManager) {}
 
     // The workbook's image store, used by pictures; not owned.

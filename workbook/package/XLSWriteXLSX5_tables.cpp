@@ -18,7 +18,10 @@ void GetFormula(const TXc12TableFormula& formula, x::TCT_TableFormula& element) 
 
 UnicodeString TXLSWriteXLSX::WriteSheetTable(TXc12Table& table, TOPCItem* sheetItem) {
     TOPCItem* item = Package().CreateTable(sheetItem);
-    SetRootAttributes(false);
+    // The table's root carries the namespace declarations of the part the
+    // document wrote before it (each part sets its own whole); it always
+    // declares the workbook markup's namespace.
+    if (FXML->FRoot.FRootAttributes.Count() == 0) SetRootAttributes(false);
     x::TCT_Table& e = FXML->GetTable();
     e.Clear();
     e.FId = table.Id;

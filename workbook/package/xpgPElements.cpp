@@ -571,6 +571,7 @@ int TXpgElement::CheckAssigned() {
         content = 1;
         FAssigneds |= xaContent;
     }
+    if (c.flags & xclAlwaysAttribute) attributes = 1;
     if (elements > 0) FAssigneds |= xaElements;
     if (attributes > 0) FAssigneds |= xaAttributes;
     if ((c.flags & xclAlwaysAssigned) && FAssigneds == 0) {
@@ -665,7 +666,7 @@ void TXpgElement::Clear() {
     const TXpgClass& c = Class();
     FAssigneds = 0;
     for (uint16_t i = 0; i < c.attrCount; ++i)
-        SetValue(*this, c.attrs[i], c.attrs[i].init);
+        if (!(c.attrs[i].flags & xafStaysOnClear)) SetValue(*this, c.attrs[i], c.attrs[i].init);
     for (uint16_t i = 0; i < c.childCount; ++i) {
         const TXpgChildDef& d = c.children[i];
         switch (d.kind) {

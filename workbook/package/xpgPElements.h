@@ -163,11 +163,12 @@ union TXpgMember {
 };
 
 enum : uint8_t {
-    xafRequired = 1,     // always written, whatever its value
-    xafCountAlways = 2,  // always counted as set
-    xafAnyNamespace = 4, // matched on its local name in any namespace
-    xafEntryValue = 8,   // set to its entry value when its element is met
-    xafNoCount = 16,     // never makes its element count as set
+    xafRequired = 1,      // always written, whatever its value
+    xafCountAlways = 2,   // always counted as set
+    xafAnyNamespace = 4,  // matched on its local name in any namespace
+    xafEntryValue = 8,    // set to its entry value when its element is met
+    xafNoCount = 16,      // never makes its element count as set
+    xafStaysOnClear = 32, // Clear leaves it as it is
 };
 
 struct TXpgAttrDef {
@@ -266,6 +267,9 @@ enum : uint8_t {
     // Only the element's first attribute is looked at (reported when the
     // class does not take it); the others are passed over without a report.
     xclFirstAttribute = 64,
+    // Always holds one attribute, whatever is set: counted as xaAttributes
+    // and 1 beside its children's counts.
+    xclAlwaysAttribute = 128,
 };
 
 struct TXpgClass {

@@ -43,7 +43,7 @@ TEXT_LISTS = {
 }
 
 ATTR_FLAGS = {"req": "xafRequired", "count": "xafCountAlways", "anyns": "xafAnyNamespace",
-              "nocount": "xafNoCount"}
+              "nocount": "xafNoCount", "stays": "xafStaysOnClear"}
 
 CHILD_FLAGS = {
     "clear": "xcfClearOnRead", "always": "xcfWriteAlways", "nowrite": "xcfNoWrite",
@@ -214,6 +214,8 @@ def parse_top(unit, tokens, where):
                 k.kept = t[5:]
             elif t == "always":
                 k.flags.append("xclAlwaysAssigned")
+            elif t == "always=attribute":
+                k.flags.append("xclAlwaysAttribute")
             elif t == "choice":
                 k.choice = True
             elif t == "assign=none":

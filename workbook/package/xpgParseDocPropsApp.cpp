@@ -72,6 +72,18 @@ void T__ROOT__::Clear() {
     TXPGBase::Clear();
 }
 
+void TCT_Vstream::Clear() {
+    UnicodeString content = std::move(FContent);
+    TXPGBase::Clear();
+    FContent = std::move(content);
+}
+
+void TCT_Cf::Clear() {
+    UnicodeString content = std::move(FContent);
+    TXPGBase::Clear();
+    FContent = std::move(content);
+}
+
 TXPGDocDocPropsApp::TXPGDocDocPropsApp() : FRoot(this), FReader(&FErrors, &FRoot, kUnit.mainNs) {}
 
 TXPGDocDocPropsApp::~TXPGDocDocPropsApp() = default;

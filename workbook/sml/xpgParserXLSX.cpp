@@ -118,6 +118,17 @@ void TCT_BooleanProperty::Clear() {
     TXPGBase::Clear();
 }
 
+void TCT_CellFormula::Clear() {
+    UnicodeString text = std::move(FContent);
+    TXPGBase::Clear();
+    FContent = std::move(text);
+}
+
+void TCT_Cell::Clear() {
+    FF.FContent.clear();
+    TXPGBase::Clear();
+}
+
 void TCT_SheetData::Write(TXpgWriteXML& writer) {
     if (FOnWriteRows)
         FOnWriteRows(writer);

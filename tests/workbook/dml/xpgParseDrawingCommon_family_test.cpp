@@ -508,6 +508,240 @@ TEST(DmlFamily, EffectsCountAndHoldWhatTheirTableSays) {
     EXPECT_EQ(anchor.AttributeCount(), 1);
 }
 
+// A class without children drops the elements inside its element, and one
+// without attributes the attributes on it, without a report; a class that
+// has attributes still tells of those it does not know.
+TEST(DmlFamily, LeafClassesDropWhatTheyCanNotHoldQuietly) {
+    struct Case {
+        const char* what;
+        std::string in, out;
+        const char* reported; // the one notice expected, or nothing
+    } cases[] = {
+        {"line joins, dashes and ends",
+         Sp("<a:ln><a:prstDash val=\"dash\"><a:x/></a:prstDash><a:round foo=\"1\"/>"
+            "<a:headEnd type=\"arrow\"><a:x/></a:headEnd></a:ln>"),
+         Sp("<a:xfrm/><a:ln><a:prstDash val=\"dash\"/><a:round/><a:headEnd type=\"arrow\"/>"
+            "</a:ln>"),
+         ""},
+        {"dash stops and the miter join",
+         Sp("<a:ln><a:custDash><a:ds d=\"1\" sp=\"2\"><a:x/></a:ds></a:custDash>"
+            "<a:miter lim=\"8\"><a:x/></a:miter></a:ln>"),
+         Sp("<a:xfrm/><a:ln><a:custDash><a:ds d=\"1\" sp=\"2\"/></a:custDash>"
+            "<a:miter lim=\"8\"/></a:ln>"),
+         ""},
+        {"effects of an effect list",
+         Sp("<a:effectLst><a:blur rad=\"1\"><a:x/></a:blur><a:reflection blurRad=\"1\">"
+            "<a:x/></a:reflection><a:softEdge rad=\"1\"><a:x/></a:softEdge></a:effectLst>"),
+         Sp("<a:xfrm/><a:effectLst><a:blur rad=\"1\"/><a:reflection blurRad=\"1\"/>"
+            "<a:softEdge rad=\"1\"/></a:effectLst>"),
+         ""},
+        {"effects of a picture",
+         Sp("<a:blipFill><a:blip r:embed=\"rId1\"><a:alphaBiLevel thresh=\"1\"><a:x/>"
+            "</a:alphaBiLevel><a:grayscl foo=\"1\"><a:x/></a:grayscl></a:blip></a:blipFill>"),
+         Sp("<a:xfrm/><a:blipFill><a:blip r:embed=\"rId1\"><a:alphaBiLevel thresh=\"1\"/>"
+            "<a:grayscl/></a:blip></a:blipFill>"),
+         ""},
+        {"effects of a container",
+         Sp("<a:effectDag><a:alphaCeiling foo=\"1\"/><a:alphaInv foo=\"1\"/><a:fill "
+            "foo=\"1\"><a:noFill/></a:fill></a:effectDag>"),
+         Sp("<a:xfrm/><a:effectDag><a:alphaCeiling/><a:alphaInv/><a:fill><a:noFill/></a:fill>"
+            "</a:effectDag>"),
+         ""},
+        {"a class with attributes tells of one it does not know",
+         Sp("<a:ln><a:miter foo=\"1\" lim=\"8\"/></a:ln>"),
+         Sp("<a:xfrm/><a:ln><a:miter lim=\"8\"/></a:ln>"), "Row 0: Unknown Attribute \"foo\""},
+        {"a class with children tells of one it does not know", Sp("<a:ln><a:x/><a:round/></a:ln>"),
+         Sp("<a:xfrm/><a:ln><a:round/></a:ln>"), "Row 0: Unknown Element \"a:x\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<UnicodeString> errors;
+        EXPECT_EQ(ShapeBack(c.in, &errors), c.out);
+        std::vector<std::string> notices;
+        for (const UnicodeString& e : errors)
+            notices.push_back(U8(e));
+        if (*c.reported)
+            EXPECT_EQ(notices, std::vector<std::string>{c.reported});
+        else
+            EXPECT_TRUE(notices.empty()) << notices.front();
+    }
+}
+
+// The colours written with their values whatever is set, and the style's
+// references written with their index, hold one attribute always: they count
+// it beside their transforms or their colour.
+TEST(DmlFamily, ColoursAndReferencesAlwaysHoldOneAttribute) {
+    struct Case {
+        const char* colour; // inside "a:solidFill"
+        int count;
+        TXpgAssigneds flags;
+    } cases[] = {
+        {"<a:scrgbClr><a:alpha val=\"1\"/><a:lumMod val=\"2\"/></a:scrgbClr>", 3,
+         xaAttributes | xaElements},
+        {"<a:scrgbClr r=\"1\" g=\"2\" b=\"3\"><a:alpha val=\"1\"/></a:scrgbClr>", 2,
+         xaAttributes | xaElements},
+        {"<a:scrgbClr/>", 1, xaAttributes},
+        {"<a:hslClr><a:alpha val=\"1\"/></a:hslClr>", 2, xaAttributes | xaElements},
+        {"<a:sysClr><a:alpha val=\"1\"/><a:shade val=\"2\"/></a:sysClr>", 3,
+         xaAttributes | xaElements},
+        {"<a:schemeClr><a:alpha val=\"1\"/></a:schemeClr>", 2, xaAttributes | xaElements},
+        {"<a:schemeClr val=\"accent1\"/>", 1, xaAttributes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        Doc d;
+        d.Load(SpPr(std::string("<a:solidFill>") + c.colour + "</a:solidFill>"));
+        ASSERT_TRUE(d.holder.FA_SolidFill);
+        EXPECT_EQ(d.holder.FA_SolidFill->CheckAssigned(), c.count);
+        const TEG_ColorChoice& choice = d.holder.FA_SolidFill->FA_EG_ColorChoice;
+        const TXpgElement* colour = choice.FA_ScrgbClr
+                                        ? (const TXpgElement*)choice.FA_ScrgbClr.get()
+                                    : choice.FA_HslClr ? (const TXpgElement*)choice.FA_HslClr.get()
+                                    : choice.FA_SysClr ? (const TXpgElement*)choice.FA_SysClr.get()
+                                                       : choice.FA_SchemeClr.get();
+        ASSERT_TRUE(colour);
+        EXPECT_EQ(colour->FAssigneds, c.flags);
+    }
+    TXPGDocBase doc;
+    TCT_StyleMatrixReference line(&doc);
+    EXPECT_EQ(line.CheckAssigned(), 1);
+    EXPECT_EQ(line.FAssigneds, xaAttributes);
+    line.FA_EG_ColorChoice.Create_SrgbClr()->FVal = 0x102030;
+    EXPECT_EQ(line.CheckAssigned(), 2); // no index: the colour and the index
+    EXPECT_EQ(line.FAssigneds, xaAttributes | xaElements);
+    line.FIdx = 1;
+    EXPECT_EQ(line.CheckAssigned(), 2);
+    TCT_FontReference font(&doc);
+    font.FA_EG_ColorChoice.Create_SchemeClr();
+    EXPECT_EQ(font.CheckAssigned(), 2);
+    EXPECT_EQ(font.FAssigneds, xaAttributes | xaElements);
+}
+
+// Shape properties always write their transform: it counts 1 beside what
+// it holds, and 1 when there is none.
+TEST(DmlFamily, ShapePropertiesCountTheirTransformBesideWhatItHolds) {
+    TXPGDocBase doc;
+    TCT_ShapeProperties spPr(&doc);
+    EXPECT_EQ(spPr.CheckAssigned(), 1);
+    EXPECT_EQ(spPr.FAssigneds, xaElements);
+    spPr.Create_Xfrm();
+    EXPECT_EQ(spPr.CheckAssigned(), 1); // an empty transform holds nothing
+    spPr.Create_Xfrm()->FRot = 60000;
+    EXPECT_EQ(spPr.CheckAssigned(), 2);
+    spPr.Create_Xfrm()->FFlipH = true;
+    spPr.FBwMode = stbwmGray;
+    EXPECT_EQ(spPr.CheckAssigned(), 4);
+    EXPECT_EQ(spPr.FAssigneds, xaElements | xaAttributes);
+}
+
+// Clearing a point, a rectangle, an arc, an adjust handle's limits or a
+// connection site's angle leaves those values as they are; what else the
+// element holds is cleared.
+TEST(DmlFamily, ClearingGeometryKeepsItsValues) {
+    TXPGDocBase doc;
+    auto adj = [](const char16_t* text) {
+        xpgPElement::TXpgAdjValue v;
+        xpgPElement::XpgReadAdjValue(text, v);
+        return v;
+    };
+    auto text = [](const xpgPElement::TXpgAdjValue& v) {
+        return U8(xpgPElement::XpgWriteAdjValue(v));
+    };
+
+    TCT_AdjPoint2D point(&doc);
+    point.FX = adj(u"3");
+    point.FY = adj(u"g");
+    point.CheckAssigned();
+    point.Clear();
+    EXPECT_EQ(point.FAssigneds, 0);
+    EXPECT_EQ(text(point.FX) + " " + text(point.FY), "3 g");
+
+    TCT_GeomRect rect(&doc);
+    rect.FL = adj(u"1");
+    rect.FT = adj(u"2");
+    rect.FR = adj(u"r");
+    rect.FB = adj(u"b");
+    rect.Clear();
+    EXPECT_EQ(text(rect.FL) + text(rect.FT) + text(rect.FR) + text(rect.FB), "12rb");
+
+    TCT_Path2DArcTo arc(&doc);
+    arc.FWR = adj(u"1");
+    arc.FHR = adj(u"2");
+    arc.FStAng = adj(u"3");
+    arc.FSwAng = adj(u"4");
+    arc.Clear();
+    EXPECT_EQ(text(arc.FWR) + text(arc.FHR) + text(arc.FStAng) + text(arc.FSwAng), "1234");
+
+    TCT_XYAdjustHandle xy(&doc);
+    xy.FGdRefX = u"gx";
+    xy.FGdRefY = u"gy";
+    xy.FMinX = adj(u"1");
+    xy.FMaxX = adj(u"2");
+    xy.FMinY = adj(u"3");
+    xy.FMaxY = adj(u"4");
+    xy.Create_A_Pos()->FX = adj(u"5");
+    xy.Clear();
+    EXPECT_TRUE(xy.FGdRefX.empty() && xy.FGdRefY.empty());
+    EXPECT_FALSE(xy.FA_Pos);
+    EXPECT_EQ(text(xy.FMinX) + text(xy.FMaxX) + text(xy.FMinY) + text(xy.FMaxY), "1234");
+
+    TCT_PolarAdjustHandle polar(&doc);
+    polar.FGdRefR = u"r";
+    polar.FGdRefAng = u"a";
+    polar.FMinR = adj(u"1");
+    polar.FMaxR = adj(u"2");
+    polar.FMinAng = adj(u"3");
+    polar.FMaxAng = adj(u"4");
+    polar.Create_A_Pos();
+    polar.Clear();
+    EXPECT_TRUE(polar.FGdRefR.empty() && polar.FGdRefAng.empty());
+    EXPECT_FALSE(polar.FA_Pos);
+    EXPECT_EQ(text(polar.FMinR) + text(polar.FMaxR) + text(polar.FMinAng) + text(polar.FMaxAng),
+              "1234");
+
+    TCT_ConnectionSite site(&doc);
+    site.FAng = adj(u"5400000");
+    site.Create_A_Pos();
+    site.Clear();
+    EXPECT_FALSE(site.FA_Pos);
+    EXPECT_EQ(text(site.FAng), "5400000");
+
+    // A guide is cleared whole.
+    TCT_GeomGuide guide(&doc);
+    guide.FName = u"g";
+    guide.FFmla = u"val 1";
+    guide.Clear();
+    EXPECT_TRUE(guide.FName.empty() && guide.FFmla.empty());
+}
+
+// A document made without arguments is one of the sheet drawing: its
+// prefix is "xdr"; the one the model makes with its graphics manager gets
+// its prefix from the drawing part.
+TEST(DmlFamily, ADocumentMadeWithoutArgumentsHasTheSheetDrawingsPrefix) {
+    TXPGDocBase sheet;
+    EXPECT_EQ(U8(sheet.FNS), "xdr");
+    EXPECT_EQ(sheet.FGrManager, nullptr);
+    TXPGDocBase model(static_cast<TXc12GraphicManager*>(nullptr));
+    EXPECT_TRUE(model.FNS.empty());
+}
+
+// The compression state goes with an embedded image: a blip that only
+// links its picture is written without it.
+TEST(DmlFamily, ACompressionStateGoesOnlyWithAnEmbeddedImage) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {Sp("<a:blipFill><a:blip r:embed=\"rId1\" cstate=\"print\"/></a:blipFill>"),
+         Sp("<a:xfrm/><a:blipFill><a:blip r:embed=\"rId1\" cstate=\"print\"/></a:blipFill>")},
+        {Sp("<a:blipFill><a:blip r:link=\"rId2\" cstate=\"print\"/></a:blipFill>"),
+         Sp("<a:xfrm/><a:blipFill><a:blip r:link=\"rId2\"/></a:blipFill>")},
+        {Sp("<a:blipFill><a:blip cstate=\"email\"><a:grayscl/></a:blip></a:blipFill>"),
+         Sp("<a:xfrm/><a:blipFill><a:blip><a:grayscl/></a:blip></a:blipFill>")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShapeBack(c.in), c.out);
+}
+
 TEST(DmlFamily, AppendedTextTakesItsSizeRoundedToEven) {
     TXPGDocBase doc;
     TCT_TextParagraph p(&doc);

@@ -403,7 +403,8 @@ TEST(DrawingPart, PicturesWriteTheirPartsAndKeepLinksAndHyperlinks) {
           "tooltip=\"Open\"/></xdr:cNvPr>",
           "<xdr:cNvPicPr preferRelativeResize=\"0\"><a:picLocks noChangeAspect=\"1\" "
           "noCrop=\"1\"/></xdr:cNvPicPr>",
-          "<xdr:blipFill><a:blip r:link=\"rId4\" cstate=\"print\"><a:grayscl/></a:blip>"
+          // A linked picture embeds no image: its compression state is left out.
+          "<xdr:blipFill><a:blip r:link=\"rId4\"><a:grayscl/></a:blip>"
           "<a:srcRect l=\"10\"/><a:tile tx=\"1\" flip=\"xy\" algn=\"ctr\"/></xdr:blipFill>",
           // A picture without fill or shape properties writes them empty.
           "<xdr:cNvPr id=\"4\" name=\"\"></xdr:cNvPr><xdr:cNvPicPr></xdr:cNvPicPr></xdr:nvPicPr>"

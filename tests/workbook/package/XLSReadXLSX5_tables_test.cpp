@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
@@ -173,6 +174,41 @@ TEST(ReadXLSXTables, ATableReadsWhollyAndIsSavedBackWithItsQueryTable) {
                         "1 None (True, [('greaterThan', '1'), ('lessThan', '9')])\n"
                         "0 ['a'] None\n"
                         "A2:C3 [('B2:B3', True)]\n");
+}
+
+// A table part carries the root declarations of the part written before
+// it: on the first sheet those of the style sheet (the workbook namespace
+// alone), on the second those of the first worksheet (with "xmlns:r").
+TEST(ReadXLSXTables, ATablePartTakesTheRootDeclarationsOfThePartWrittenBeforeIt) {
+    std::string table = kTable;
+    table.replace(table.find("%REF%"), 5, "A1:C4");
+    table.replace(table.find("%DXF%"), 5, "1");
+    table.replace(table.find("%COL%"), 5, "1");
+    const std::string parts = "<tableParts count=\"1\"><tablePart r:id=\"rId4\"/></tableParts>";
+    const std::string package = WithParts(
+        Package({{"A", Sheet("", parts)}, {"B", Sheet("", parts)}}, kStyles),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId4", OfficeRelType("table"), "../tables/table1.xml"}})},
+         {"xl/worksheets/_rels/sheet2.xml.rels",
+          Rels({{"rId4", OfficeRelType("table"), "../tables/table2.xml"}})},
+         {"xl/tables/table1.xml", table},
+         {"xl/tables/table2.xml",
+          std::regex_replace(std::regex_replace(table, std::regex("Sales"), "Costs"),
+                             std::regex("id=\"3\" name=\"Costs\""), "id=\"4\" name=\"Costs\"")}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    TMemoryStream out;
+    book.SaveToStream(out);
+    const std::string saved = out.AsString();
+    const std::string first = Entry(saved, "xl/tables/table1.xml");
+    const std::string second = Entry(saved, "xl/tables/table2.xml");
+    EXPECT_NE(first.find("<table xmlns=\"" + kMain + "\" id=\"3\""), std::string::npos) << first;
+    EXPECT_EQ(first.find("xmlns:r="), std::string::npos) << first;
+    EXPECT_NE(second.find("<table xmlns=\"" + kMain + "\" xmlns:r=\""), std::string::npos)
+        << second;
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    EXPECT_EQ(again.GetManager()->FWorksheets->GetItems(1)->Tables.Count(), 1);
 }
 
 TEST(ReadXLSXTables, BadRangesAndFormatIdsFailAndLeaveTheComponentTextIdsStay) {

@@ -147,6 +147,31 @@ TEST(DocPropsApp, AVariantMakesNewObjectsOfItsDocumentWithoutKeepingThem) {
     EXPECT_EQ(v.CheckAssigned(), 0);
 }
 
+// Clearing a stream or a clipboard value empties its attribute and keeps
+// its content, which is written again.
+TEST(DocPropsApp, AClearedStreamOrClipboardValueKeepsItsContent) {
+    TXPGDocDocPropsApp doc;
+    Load(doc, Properties("<HeadingPairs><vt:vector size=\"2\" baseType=\"variant\">"
+                         "<vt:variant><vt:vstream version=\"1\">AAEC</vt:vstream></vt:variant>"
+                         "<vt:variant><vt:cf format=\"-3\">AQID</vt:cf></vt:variant>"
+                         "</vt:vector></HeadingPairs>"));
+    TCT_Vector& pairs = doc.GetProperties().FHeadingPairs.FVt_Vector;
+    ASSERT_EQ(pairs.FVt_VariantXpgList.Count(), 2);
+    TCT_Vstream* stream = pairs.FVt_VariantXpgList.GetItems(0)->FVt_Vstream.get();
+    TCT_Cf* cf = pairs.FVt_VariantXpgList.GetItems(1)->FVt_Cf.get();
+    ASSERT_TRUE(stream && cf);
+    stream->Clear();
+    cf->Clear();
+    EXPECT_TRUE(stream->FVersion.empty());
+    EXPECT_TRUE(cf->FFormat.empty());
+    EXPECT_EQ(win::wide_to_utf8(stream->FContent), "AAEC");
+    EXPECT_EQ(win::wide_to_utf8(cf->FContent), "AQID");
+    const std::string xml = Save(doc);
+    EXPECT_NE(xml.find("<vt:variant><vt:vstream>AAEC</vt:vstream></vt:variant>"), std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<vt:variant><vt:cf>AQID</vt:cf></vt:variant>"), std::string::npos) << xml;
+}
+
 TEST(DocPropsApp, PartsOfOtherProgramsAreWrittenBack) {
     TempDir tmp;
     std::vector<std::string> lint = {"xmllint", "--noout"};

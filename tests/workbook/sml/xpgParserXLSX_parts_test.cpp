@@ -54,6 +54,26 @@ TEST(SmlWorksheet, ACellsMarksAndElementsInsideItsFormulaAreReadWithoutAReport) 
     EXPECT_TRUE(d.notices.empty()) << d.notices.front();
 }
 
+// Clearing a formula resets its attributes and keeps its text; clearing the
+// cell that holds it empties both, so the next cell of a stream starts
+// without the last one's formula.
+TEST(SmlWorksheet, AFormulaKeepsItsTextWhenClearedAndItsCellDoesNot) {
+    Doc d;
+    TCT_Cell cell(&d.doc);
+    cell.FF.FContent = u"A1*2";
+    cell.FF.FRef = u"B1:B2";
+    cell.FF.FCa = true;
+    cell.FF.Clear();
+    EXPECT_EQ(U8(cell.FF.FContent), "A1*2");
+    EXPECT_TRUE(cell.FF.FRef.empty());
+    EXPECT_FALSE(cell.FF.FCa);
+    cell.FF.FRef = u"B1:B2";
+    cell.Clear();
+    EXPECT_TRUE(cell.FF.FContent.empty());
+    EXPECT_TRUE(cell.FF.FRef.empty());
+    EXPECT_EQ(cell.CheckAssigned(), 0);
+}
+
 TEST(SmlWorksheet, RowsCellsAndColumnsStreamThroughTheirEvents) {
     Doc d;
     TCT_Worksheet& ws = d.doc.GetWorksheet();
