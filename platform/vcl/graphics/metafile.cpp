@@ -423,12 +423,16 @@ private:
     // logical points may touch: a fill its bounding box on the picture (twice
     // for a hatched brush), and kEdgePixels for each row an edge crosses
     // beyond the two of a simple shape; an outline its length times the
-    // pen's width, at least kLinePixels, four times over (a line is drawn in
-    // runs of a pixel or a few), and for a solid pen at most four times the
-    // box on the picture (grown by the pen) of each piece of it: a line
-    // between two points, or a curve of that many lines through its
-    // controls (each is drawn on its own, over what the others drew); a
-    // dashed outline is cut into its dashes along all its length.
+    // pen's width, at least kLinePixels, and the square of the width for
+    // the round ends and corners of each piece of it (a short line of a wide
+    // pen is mostly its ends), four times over (a line is drawn in runs of a
+    // pixel or a few), and for a solid pen at most four times the box on the
+    // picture (grown by the pen) of each piece: a line between two points,
+    // or a curve of that many lines through its controls (each is drawn on
+    // its own, over what the others drew); a dashed outline is cut into its
+    // dashes along all its length (their round ends lie within its length
+    // times the width: a dash and the gap after it are three widths or
+    // more).
     void Charge(const QPolygonF& points, bool closed, bool filled, qsizetype piece = 1) {
         if (points.isEmpty()) return;
         const Qt::PenStyle penStyle = state_.pen.style();
@@ -465,7 +469,7 @@ private:
             pieceTop = std::min(pieceTop, to.y());
             pieceBottom = std::max(pieceBottom, to.y());
             if ((i + 1) % piece != 0 && i + 1 < segments) continue;
-            double cost = pieceLength * std::max(pen, kLinePixels) * 4;
+            double cost = (pieceLength * std::max(pen, kLinePixels) + pen * pen) * 4;
             if (!std::isfinite(cost)) cost = std::numeric_limits<double>::infinity();
             if (penStyle == Qt::SolidLine)
                 cost = std::min(

@@ -17,7 +17,8 @@
 // playing: the records together may draw at most MaxMetafileDrawnPixels,
 // each shape counted before it is drawn by the pixels of the picture it may
 // touch (a fill its bounding box and the rows its edges cross, an outline
-// its length times the pen's width) and what drawing it takes besides, all
+// its length times the pen's width and the round ends and corners of its
+// lines, each a square of the width) and what drawing it takes besides, all
 // in pixels of a solid fill; the picture's pixels are made only in the rows
 // the records reach, and those count too. A
 // record whose size is not a multiple of 4 or runs past the data, a header

@@ -244,6 +244,17 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         emf.Record(38, {2, 1, 2, 0, 0}).Record(37, {2});
     };
     const Choose nothing = [](EmfBuilder&) {};
+    // A pen of that many logical units.
+    auto penOf = [](int32_t width) {
+        return [width](EmfBuilder& emf) { emf.Record(38, {2, 0, width, 0, 0}).Record(37, {2}); };
+    };
+    // Logical units of an eighth of a pixel (isotropic mapping), then a pen.
+    auto eighthsPenOf = [penOf](int32_t width) {
+        return [width, penOf](EmfBuilder& emf) {
+            emf.Record(17, {7}).Record(9, {8, 8}).Record(11, {1, 1});
+            penOf(width)(emf);
+        };
+    };
     const Shape rectangle = [](EmfBuilder& emf, int32_t side) {
         emf.Record(43, {0, 0, side, side});
     };
@@ -281,6 +292,18 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
             }
             emf.Points16(85, xy);
         };
+    };
+    // A polyline one pixel long in the middle of the frame.
+    const Shape dash = [](EmfBuilder& emf, int32_t side) {
+        const int16_t half = int16_t(side / 2);
+        emf.Points16(87, {half, half, int16_t(half + 1), half});
+    };
+    // A line of one logical unit from the middle of a frame whose units are
+    // eighths of a pixel (to and fro, from where the last one ended).
+    int toAndFro = 0;
+    const Shape eighthLine = [&toAndFro](EmfBuilder& emf, int32_t side) {
+        if (toAndFro++ == 0) emf.Record(27, {side * 4, side * 4});
+        emf.Record(54, {side * 4 + toAndFro % 2, side * 4});
     };
     const Choose redFill = [](EmfBuilder& emf) {
         emf.Record(39, {1, 0, ColorRef(255, 0, 0), 0}).Record(37, {1}).Record(37, {kNullPen});
@@ -323,6 +346,16 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
          over(2048, nothing, 1, curvesUpAndDown(5000)), true},
         {"500 curves each across a 2048 x 2048 frame", over(2048, nothing, 1, curvesUpAndDown(500)),
          false},
+        // A wide pen's line is drawn with round ends (and corners) of its
+        // width across, however short it is: these played for 8 s and for
+        // 42 s, each line counted by its length alone.
+        {"1,700 polylines 1 pixel long with a pen of 8,192 pixels over a 4096 x 4096 frame",
+         over(4096, penOf(8192), 1700, dash), true},
+        {"10,400 lines of an eighth of a pixel with a pen of 4,000 pixels over a 2048 x 2048 "
+         "frame",
+         over(2048, eighthsPenOf(32000), 10400, eighthLine), true},
+        {"100 polylines 1 pixel long with a pen of 64 pixels over a 2048 x 2048 frame",
+         over(2048, penOf(64), 100, dash), false},
     };
     const std::string good = Filled(ColorRef(255, 0, 0)).Record(43, {0, 0, 20, 20}).Bytes();
     for (const auto& c : cases) {
