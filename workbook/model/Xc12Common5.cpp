@@ -18,6 +18,18 @@ int32_t TXLSStyleObjectList::DefaultCount() const {
     return n;
 }
 
+std::vector<std::unique_ptr<TXLSStyleObject>> TXLSStyleObjectList::ExtractFrom(int32_t from) {
+    std::vector<std::unique_ptr<TXLSStyleObject>> taken;
+    if (from < 0) from = 0;
+    if (from >= Count()) return taken;
+    taken.reserve(size_t(Count() - from));
+    for (size_t i = FItems.size(); i-- > size_t(from);)
+        taken.emplace_back(static_cast<TXLSStyleObject*>(FItems[i].release()));
+    FItems.resize(size_t(from));
+    Changed();
+    return taken;
+}
+
 TXLSStyleObject* TXLSStyleObjectList::FindEqual(const TXLSStyleObject& item) const {
     for (int32_t i = 0; i < Count(); ++i) {
         TXLSStyleObject* candidate = GetItems(i);

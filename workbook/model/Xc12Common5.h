@@ -6,6 +6,8 @@
 // Also the common pieces of the workbook and worksheet models: the empty base
 // of their records, owned formula-token buffers, the owning record list and
 // the extensions of newer programs kept as read.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -120,6 +122,33 @@ public:
     }
     // The first item equal by value, or nullptr (linear, list order).
     TXLSStyleObject* FindEqual(const TXLSStyleObject& item) const;
+    // Takes the items from position from to the end out of the list in one
+    // step (the positions before stay as they are) and hands them over, the
+    // last first.
+    std::vector<std::unique_ptr<TXLSStyleObject>> ExtractFrom(int32_t from);
+    // Frees the items before position end for which drop is true, then
+    // renumbers once: the others close up in their order. drop is asked of
+    // every item before end in list order (empty slots are kept, unasked).
+    // Returns the number freed.
+    template <class Drop> int32_t DeleteWhere(int32_t end, Drop&& drop) {
+        if (end > Count()) end = Count();
+        size_t kept = 0;
+        for (size_t i = 0; i < size_t(std::max(end, 0)); ++i) {
+            auto* item = static_cast<TXLSStyleObject*>(FItems[i].get());
+            if (item && drop(item)) {
+                FItems[i].reset();
+                continue;
+            }
+            if (kept != i) FItems[kept] = std::move(FItems[i]);
+            ++kept;
+        }
+        const int32_t freed = int32_t(std::max(end, 0) - int32_t(kept));
+        if (freed == 0) return 0;
+        FItems.erase(FItems.begin() + ptrdiff_t(kept), FItems.begin() + end);
+        Enumerate(0);
+        Changed();
+        return freed;
+    }
     // Counts the changes of the list other than appending an item: items
     // removed or put, and items taken up again for new contents (NoteReused).
     uint64_t ChangeCount() const { return FChangeCount; }

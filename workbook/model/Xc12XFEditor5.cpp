@@ -204,6 +204,13 @@ void TXc12XFEditor::PartFreed(const void* part) {
             xf->FEditFreed = 2;
 }
 
+void TXc12XFEditor::PartsFreed(const std::unordered_set<const void*>& parts) {
+    for (const auto& xf : FAside)
+        if (xf->FEditFreed == 1 && (parts.count(xf->FFont) || parts.count(xf->FFill) ||
+                                    parts.count(xf->FBorder) || parts.count(xf->FNumFmt)))
+            xf->FEditFreed = 2;
+}
+
 TXc12XF* TXc12XFEditor::PutBack(const TXc12XF* from, TXc12XF* xf, TXc12ApplyFormats apply,
                                  bool restorable) {
     if (xf->FEditFreed != 1 || !restorable) return nullptr;
@@ -636,15 +643,16 @@ template <class List> void TXc12XFEditor::CompactParts(List& list) {
             }
         }
     }
-    int32_t i = 0;
-    while (i < list.Count() - 1) {
-        auto* item = list.GetItems(i);
-        if (candidate(item) && !used.count(item)) {
-            PartFreed(item);
-            list.Delete(i);
-        } else
-            ++i;
+    // Freed in one pass, the list renumbered once.
+    std::unordered_set<const void*> freed;
+    for (int32_t i = 0; i < list.Count() - 1; ++i) {
+        const auto* item = list.GetItems(i);
+        if (candidate(item) && !used.count(item)) freed.insert(item);
     }
+    if (freed.empty()) return;
+    PartsFreed(freed);
+    list.DeleteWhere(list.Count() - 1,
+                     [&freed](const TXLSStyleObject* item) { return freed.count(item) > 0; });
 }
 
 void TXc12XFEditor::CompactStyles() {
@@ -662,8 +670,11 @@ void TXc12XFEditor::CompactUnused() {
     // Unused cell formats first, so that their parts can go too: trailing
     // ones shorten the list, inner ones leave an empty slot.
     auto unused = [](const TXc12XF* xf) { return xf && !xf->FLocked && xf->FRefCount <= 0; };
-    while (xfs.Count() > 0 && unused(xfs.GetItems(xfs.Count() - 1)))
-        SetAside(static_cast<TXc12XF*>(xfs.Extract(xfs.Count() - 1)), remembered);
+    int32_t tail = xfs.Count();
+    while (tail > 0 && unused(xfs.GetItems(tail - 1)))
+        --tail;
+    for (auto& xf : xfs.ExtractFrom(tail))
+        SetAside(static_cast<TXc12XF*>(xf.release()), remembered);
     FLockKept.clear();
     for (int32_t i = 0; i < xfs.Count(); ++i) {
         TXc12XF* xf = xfs.GetItems(i);

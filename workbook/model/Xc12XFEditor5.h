@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -380,6 +381,8 @@ private:
     void SetAside(TXc12XF* xf, bool valid);
     // The set-aside XFs that point to part are put back no more.
     void PartFreed(const void* part);
+    // The same for every part of a compaction at once.
+    void PartsFreed(const std::unordered_set<const void*>& parts);
     // Forgets everything when others appended XFs since the editor's last
     // change (one of them may equal an XF set aside).
     void CheckKnownXFs() {

@@ -697,6 +697,42 @@ TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
     EXPECT_DOUBLE_EQ(list.GetItems(7)->GetFont()->GetSize(), 26);
 }
 
+// A style sheet as read with a hundred thousand unused formats at its end
+// and ten thousand unused fonts: each list is compacted in one pass and
+// renumbered once (one change of the list), with the outcome of removing the
+// items one by one; removing them one by one, each removal renumbering its
+// list, took seconds.
+TEST(XFEditor, CompactionRenumbersEachListOnce) {
+    Editor e;
+    TXc12XF* used = e.Make(30);
+    TXc12Fonts& fonts = *e.sheet.FFonts;
+    std::vector<TXc12Font*> unusedFonts;
+    for (int i = 0; i < 10000; ++i) {
+        TXc12Font* font = fonts.Add();
+        font->Assign(*fonts.GetItems(0));
+        font->FSize = 100 + i;
+        unusedFonts.push_back(font);
+    }
+    for (int i = 0; i < 100000; ++i)
+        e.sheet.SetXFDefaultValues(e.sheet.FXFs->Add());
+    // An unused one before the used format keeps its slot, emptied.
+    TXc12XF* inner = e.sheet.FXFs->GetItems(1);
+    ASSERT_EQ(inner, used);
+    const uint64_t xfChanges = e.sheet.FXFs->ChangeCount();
+    const uint64_t fontChanges = fonts.ChangeCount();
+    e.sheet.BeforeWrite();
+    EXPECT_EQ(e.sheet.FXFs->Count(), 2);
+    EXPECT_EQ(e.sheet.FXFs->GetItems(1), used);
+    EXPECT_EQ(e.sheet.FXFs->ChangeCount() - xfChanges, 1u);
+    // The last font is never examined; the used format's font stays.
+    ASSERT_EQ(fonts.Count(), 3);
+    EXPECT_EQ(fonts.GetItems(1), used->GetFont());
+    EXPECT_EQ(fonts.GetItems(2), unusedFonts.back());
+    for (int32_t i = 0; i < fonts.Count(); ++i)
+        EXPECT_EQ(fonts.GetItems(i)->FIndex, i);
+    EXPECT_EQ(fonts.ChangeCount() - fontChanges, 1u);
+}
+
 TEST(XFEditor, FreeFontDeletesAnUnusedFontAtOnce) {
     Editor e;
     TXc12Font probe;

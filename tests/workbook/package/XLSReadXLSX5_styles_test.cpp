@@ -205,4 +205,45 @@ TEST(ReadXLSXStyles, ANumberFormatWithoutACodeSavesAsGeneral) {
     }
 }
 
+// A style sheet of a few KB packed with a hundred thousand identical cell
+// formats that no cell uses, behind the one cell B1 uses: saved, the unused
+// formats are compacted away in one pass (the list changed once, where
+// taking them out one by one renumbered the list for each, seconds in all),
+// and the cell keeps its format.
+TEST(ReadXLSXStyles, AHundredThousandUnusedFormatsAreCompactedInOnePass) {
+    std::string xfs;
+    for (int i = 0; i < 100000; ++i)
+        xfs += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Arial\"/></font><font><b/>"
+        "<sz val=\"11\"/><name val=\"Arial\"/></font></fonts><fills count=\"1\"><fill>"
+        "<patternFill patternType=\"none\"/></fill></fills><borders count=\"1\"><border/>"
+        "</borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"100002\"><xf numFmtId=\"0\" "
+        "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"0\" fontId=\"1\" "
+        "fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>" +
+        xfs + "</cellXfs></styleSheet>";
+    const std::string original = Package(
+        {{"Sheet1", Sheet("<row r=\"1\"><c r=\"B1\" s=\"1\"><v>2.5</v></c></row>")}}, styles);
+    ASSERT_LT(original.size(), 64u * 1024);
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadPackage(book, original), "");
+    const TXc12DataStyleSheet& sheet = *book.GetManager()->FStyleSheet;
+    ASSERT_EQ(sheet.FXFs->Count(), 100002);
+    const uint64_t changes = sheet.FXFs->ChangeCount();
+    const std::string saved = SavePackage(book);
+    EXPECT_EQ(sheet.FXFs->ChangeCount() - changes, 1u);
+    EXPECT_EQ(sheet.FXFs->Count(), 2);
+    const std::string written = Entry(saved, "xl/styles.xml");
+    EXPECT_NE(written.find("<cellXfs count=\"2\""), std::string::npos) << written;
+
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadPackage(again, saved), "");
+    const TXc12DataStyleSheet& read = *again.GetManager()->FStyleSheet;
+    const TXc12XF& format = *read.FXFs->GetItems(again.GetItems(0)->Cells()->GetStyle(1, 0));
+    ASSERT_NE(format.GetFont(), nullptr);
+    EXPECT_TRUE(format.GetFont()->GetStyle() & Xc12FontStyleBit(xfsBold));
+}
+
 } // namespace XLSReadXLSX5_styles_test
