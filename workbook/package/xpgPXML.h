@@ -202,8 +202,8 @@ public:
     void Declaration();
 
     // Appends a blank and name="value" to the attributes of the next tag (so
-    // none stands before its ">"); the value is escaped. Raises "Write XML buffer owerflow" when
-    // one escaped value passes 32,766 bytes or the pending attributes 65,535 bytes.
+    // none stands before its ">"); the value is escaped. Values of any length
+    // are taken, as element texts are: what a reader took is written back.
     void AddAttribute(UnicodeStringView name, UnicodeStringView value);
     // Appends the text unescaped (kept root attributes), after a blank and
     // without the blanks and line ends around it.
@@ -235,7 +235,6 @@ public:
 
 private:
     void WriteEscaped(UnicodeStringView text);
-    void CheckPending();
     // "<" name and the pending attributes into the scratch buffer, which is
     // cleared first.
     void OpenTag(UnicodeStringView name);

@@ -8,13 +8,7 @@
 
 namespace {
 
-constexpr size_t kMaxValueBytes = 32766;   // one escaped attribute value
-constexpr size_t kMaxPendingBytes = 65535; // all attributes of one tag
-constexpr size_t kTextBlock = 8192;        // units escaped per write of a long text
-
-[[noreturn]] void Overflow() {
-    throw Exception("Write XML buffer owerflow");
-}
+constexpr size_t kTextBlock = 8192; // units escaped per write of a long text
 
 bool IsHex(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -170,12 +164,7 @@ void TXpgWriteXML::Declaration() {
     WriteString(kDeclaration, sizeof kDeclaration - 1);
 }
 
-void TXpgWriteXML::CheckPending() {
-    if (FPending.size() > kMaxPendingBytes) Overflow();
-}
-
 void TXpgWriteXML::AddAttr(UnicodeStringView text) {
-    if (FPending.size() + text.size() > kMaxPendingBytes) Overflow();
     AppendName(FPending, text);
 }
 
@@ -193,28 +182,16 @@ void TXpgWriteXML::SetAttributes(UnicodeStringView text) {
 }
 
 void TXpgWriteXML::CopyToBufUTF8(UnicodeStringView text) {
-    size_t before = FPending.size();
     AppendEscapedRange(FPending, text, 0, text.size(), true);
-    if (FPending.size() - before > kMaxValueBytes || FPending.size() > kMaxPendingBytes) {
-        FPending.resize(before);
-        Overflow();
-    }
 }
 
 void TXpgWriteXML::AddAttribute(UnicodeStringView name, UnicodeStringView value) {
-    // An attribute that does not fit leaves nothing of itself pending.
-    size_t before = FPending.size();
-    try {
-        FPending += ' ';
-        AddAttr(name);
-        FPending += "=\"";
-        CopyToBufUTF8(value);
-        FPending += '"';
-        CheckPending();
-    } catch (...) {
-        FPending.resize(before);
-        throw;
-    }
+    // Values of any length: whatever the reader took is written back.
+    FPending += ' ';
+    AddAttr(name);
+    FPending += "=\"";
+    CopyToBufUTF8(value);
+    FPending += '"';
 }
 
 void TXpgWriteXML::OpenTag(UnicodeStringView name) {

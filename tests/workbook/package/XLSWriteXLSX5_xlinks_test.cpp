@@ -577,4 +577,58 @@ TEST(XLinks, AnOleLinksAlternateItemsComeBackWhole) {
     EXPECT_EQ(seenAfter.libreoffice, seenBefore.libreoffice);
 }
 
+// Texts of a link as long as the reader takes them are written back and read
+// again: a sheet name of 40,000 characters, a name's formula of 60,000 terms
+// and a book's address of 900 KB (their save failed, its attributes limited
+// to 32,766 bytes each).
+TEST(XLinks, TextsOfAnyLengthTheReaderTakesAreSavedAndReadBack) {
+    // Letters that do not repeat in a way that compresses beyond what a
+    // package may (a part inflating a thousand times is refused).
+    uint32_t seed = 12345;
+    auto letters = [&seed](size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            out += char('a' + (seed >> 16) % 26);
+        }
+        return out;
+    };
+    const std::string sheetName = letters(40000);
+    std::string formula = "=Sheet1!$A$1";
+    for (int i = 1; i < 60000; ++i)
+        formula += "+$B$" + std::to_string(1 + (i * 7919) % 100000);
+    const std::string bookName = letters(900000);
+    const std::string address = "!../books/" + bookName + ".xlsx";
+    const std::string link = "<externalLink xmlns=\"" + kMain + "\"><externalBook xmlns:r=\"" +
+                             kRelNs + "\" r:id=\"rId1\"><sheetNames><sheetName val=\"" + sheetName +
+                             "\"/></sheetNames><definedNames><definedName name=\"Long\" "
+                             "refersTo=\"" +
+                             formula + "\"/></definedNames></externalBook></externalLink>";
+    const std::string original = WithParts(
+        Package({{"Data", Sheet("<row r=\"1\"><c r=\"B1\"><v>7</v></c></row>")}}, "", "",
+                "<externalReferences><externalReference r:id=\"rId2\"/></externalReferences>"),
+        {{"xl/_rels/workbook.xml.rels",
+          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
+         {"xl/externalLinks/externalLink1.xml", link},
+         {"xl/externalLinks/_rels/externalLink1.xml.rels",
+          Rels({{"rId1", OfficeRelType("externalLinkPath"), address}})}});
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(Load(book, original), "");
+    EXPECT_EQ(Warnings(book), std::vector<std::string>{});
+    const std::string read = DumpAll(book);
+    ASSERT_NE(read.find(" sheet " + sheetName + "\n"), std::string::npos);
+    ASSERT_NE(read.find(" name Long " + formula + " "), std::string::npos);
+    ASSERT_NE(read.find(bookName + ".xlsx"), std::string::npos);
+
+    std::string saved;
+    ASSERT_NO_THROW(saved = SaveBytes(book));
+    DARAViroZuzudER5 again;
+    again.Errors().SetSaveToList(true);
+    ASSERT_EQ(Load(again, saved), "");
+    EXPECT_EQ(Warnings(again), std::vector<std::string>{});
+    EXPECT_TRUE(DumpAll(again) == read);
+}
+
 } // namespace XLSWriteXLSX5_xlinks_test

@@ -147,15 +147,33 @@ TEST(XmlWriter, EscapesValuesAndTexts) {
     }
 }
 
-TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
+// Attribute values of any length are written, as element texts are: what
+// the reader takes (a tag up to 1 MiB) comes back, also a 900 KB value and
+// several long ones in one tag, where a value beyond 32,766 bytes failed.
+TEST(XmlWriter, WritesAttributeValuesAndTextsOfAnyLength) {
     Output out;
-    EXPECT_NO_THROW(out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')));
-    out.writer.SimpleTag(u"ok");
-    EXPECT_EQ(ErrorOf([&] { out.writer.AddAttribute(u"a", UnicodeString(32767, u'x')); }),
-              "Write XML buffer owerflow");
-    // A failed attribute leaves nothing pending.
-    out.writer.SimpleTag(u"next");
-    EXPECT_EQ(out.Body().substr(out.Body().size() - 8), "<next/>\r");
+    UnicodeString value;
+    for (int i = 0; value.size() < 900000; ++i)
+        value += i % 1000 == 0 ? u"\U0001F600&\t" : u"ab";
+    out.writer.AddAttribute(u"a", value);
+    out.writer.SimpleTag(u"long");
+    out.writer.AddAttribute(u"a", UnicodeString(40000, u'x'));
+    out.writer.AddAttribute(u"b", UnicodeString(40000, u'y'));
+    out.writer.SimpleTag(u"two");
+    struct Values : TXpgReadXML {
+        std::vector<std::vector<UnicodeString>> values;
+        void BeginTag() override {
+            values.emplace_back();
+            for (int i = 0; i < FAttrList.Count(); ++i)
+                values.back().push_back(FAttrList.GetValues(i));
+        }
+    } values;
+    out.stream.SetPosition(0);
+    values.LoadFromStream(out.stream);
+    ASSERT_EQ(values.values.size(), 2u);
+    EXPECT_EQ(values.values[0], std::vector<UnicodeString>{value});
+    EXPECT_EQ(values.values[1],
+              (std::vector<UnicodeString>{UnicodeString(40000, u'x'), UnicodeString(40000, u'y')}));
 
     UnicodeString text;
     for (int i = 0; i < 50000; ++i)
@@ -177,13 +195,13 @@ TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
     EXPECT_EQ(reader.texts[1], text);
 }
 
-TEST(XmlWriter, AttributesBeyondTheLimitOfOneTagLeaveTheEarlierOnesPending) {
+TEST(XmlWriter, LongAttributesOfOneTagStayInTheirOrder) {
     Output out;
-    out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')); // 32,771 bytes pending
-    // The value fits; its closing quote passes 65,535 bytes.
-    EXPECT_THROW(out.writer.AddAttribute(u"b", UnicodeString(32760, u'y')), Exception);
+    out.writer.AddAttribute(u"a", UnicodeString(32766, u'x'));
+    out.writer.AddAttribute(u"b", UnicodeString(32760, u'y'));
     out.writer.SimpleTag(u"t");
-    EXPECT_EQ(out.Body(), "<t a=\"" + std::string(32766, 'x') + "\"/>\r");
+    EXPECT_EQ(out.Body(),
+              "<t a=\"" + std::string(32766, 'x') + "\" b=\"" + std::string(32760, 'y') + "\"/>\r");
 }
 
 TEST(XmlWriter, StackAndBinding) {
