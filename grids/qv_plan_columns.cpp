@@ -367,7 +367,9 @@ std::vector<uint8_t> TColumns::LayoutBytes() const {
 }
 
 bool TColumns::ApplyLayout(const std::vector<uint8_t>& bytes) {
-    if (Count() == 0 || bytes.size() != size_t(Count()) * 12) return false;
+    // The size rule alone decides: a layout of no columns (no bytes) loads
+    // into a plan without columns.
+    if (bytes.size() != size_t(Count()) * 12) return false;
     for (int id = 0; id < Count(); ++id)
         if (!getId(id)) return false;
     // The columns by their stored positions (kept in range; equal ones by

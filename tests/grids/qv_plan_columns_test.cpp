@@ -104,6 +104,15 @@ TEST(PlanColumns, ALayoutOfAnotherSizeOrMalformedIsRefused) {
     EXPECT_FALSE(c.ApplyLayout(bytes));
     EXPECT_FALSE(c.ApplyLayout({}));
     EXPECT_EQ(layout_of(c), before);
+    // A plan without columns stores a layout of no bytes and loads it.
+    {
+        OwnerPlan none(3, 600, 300, {});
+        EXPECT_TRUE(none.plan->Columns()->ApplyLayout({}));
+        EXPECT_TRUE(none.plan->Columns()->Save(u"none"));
+        EXPECT_TRUE(none.plan->Columns()->Load(u"none"));
+        EXPECT_EQ(none.plan->Columns()->TotalWidth, 0);
+    }
+    EXPECT_FALSE(c.Load(u"none")) << "no columns are not four";
     // Damaged hexadecimal text is refused; positions and widths out of
     // range are kept in range.
     std::ofstream(home.file(), std::ios::app) << "bad=0g\nodd=123\n";
