@@ -33,5 +33,7 @@ int32_t for_each_dir_and_file(const char16_t* folder, const char16_t* mask, uint
 // without one has an empty extension). "*" and "*.*" match every name.
 bool compare_wild_file(const char16_t* mask, const char16_t* name);
 // Whether the whole name matches the pattern ('*' any run, '?' any one
-// character), without regard to case. Two empty texts match.
+// character), without regard to case. Two empty texts match. What follows a
+// '*' must match too ("A*Z" does not match "abc"): a star does not end the
+// comparison, so a mask never takes in names it does not describe.
 bool compare_wild_name(const char16_t* pattern, const char16_t* name);

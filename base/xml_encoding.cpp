@@ -79,6 +79,13 @@ char* decode(char* text) {
 }
 
 void append_code_point(std::string& text, char32_t code_point, ENCD_type type) {
+    // A "none" text is the file's bytes: a reference up to 255 is that byte.
+    // One above has no byte of its own and is written as UTF-8 rather than
+    // cut to its low byte.
+    if (type == ENCD_NONE && code_point <= 0xFF) {
+        text += char(code_point);
+        return;
+    }
     if (type != ENCD_ISO_8859_2) {
         win::append_utf8(text, code_point);
         return;

@@ -32,8 +32,9 @@ char* utf8_to_w1250_keep(char* text);
 
 // Appends the bytes that stand for one character (a code point) in a text of
 // the given encoding, so that decoding the text gives that character: UTF-8
-// for "utf-8" and "none", the ISO-8859-2 form of its Windows-1250 byte ('?'
-// when there is none) for "iso-8859-2".
+// for "utf-8", the ISO-8859-2 form of its Windows-1250 byte ('?' when there
+// is none) for "iso-8859-2"; for "none", whose texts are the file's bytes, the
+// byte of a code point up to 255 and UTF-8 above.
 void append_code_point(std::string& text, char32_t code_point, ENCD_type type);
 
 // Appends one Windows-1250 byte in the encoding in force, as the writer does:

@@ -147,8 +147,10 @@ TEST(XmlReader, TextsAreDecodedByTheDeclaredEncoding) {
         {"<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>", "\xB1\xB6\xBC\xA1\xA6\xAC",
          "\xB9\x9C\x9F\xA5\x8C\x8F"},
         {"<?xml version=\"1.0\" encoding=\"iso-8859-2\"?>", "&#x105;&#x15B;", "\xB9\x9C"},
-        // "none" keeps the bytes of the file; a reference gives UTF-8.
+        // "none" keeps the bytes of the file; a reference up to 255 gives its
+        // byte, one above (no byte of its own) UTF-8.
         {"<?xml version=\"1.0\"  encoding=\"none\"?>", "\xC5\x82\xBF", "\xC5\x82\xBF"},
+        {"<?xml version=\"1.0\"  encoding=\"none\"?>", "&#200;&#xE9;&#65;", "\xC8\xE9\x41"},
         {"<?xml version=\"1.0\"  encoding=\"none\"?>", "&#322;", "\xC5\x82"},
     };
     for (const auto& c : cases) {
