@@ -184,6 +184,15 @@ void TformPropertyChoose::createControls() {
     grid->OnCheckboxClick = [this](TObject* s, GridCellData& c) { gridOnCheckboxClick(s, c); };
     grid->OnBeforeDblClick = [this](TObject* s) { gridOnBeforeDblClick(s); };
     grid->OnKeyPress = [this](TObject* s, char16_t& k) { gridOnKeyPress(s, k); };
+    // A row the user moves to (keys, a click, the list entered) is the one
+    // Space ticks; typing in the list after that is the filter's again.
+    grid->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+        if (isMoveKey(key)) typingFilter = false;
+    };
+    grid->OnBeforeMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+        typingFilter = false;
+    };
+    grid->OnEnter = [this](TObject*) { typingFilter = false; };
 
     popup = new TPopupMenu(this);
     popup->SetImages(images);
@@ -235,6 +244,9 @@ void TformPropertyChoose::createActions() {
 
 void TformPropertyChoose::createFilterPanel() {
     panelFilter = makeDialogPanel(this, this, alTop, 33, 0, 2);
+    // The filter line in a larger font than the dialog's (its controls take it).
+    panelFilter->Font.Height = -13;
+    panelFilter->FontChanged();
     buttonClearFilter = chooserButton(panelFilter, this, actionClearFilter, images, alLeft);
     buttonClearFilter->SetAlignWithMargins(true);
     buttonClearFilter->Margins = TMargins{2, 2, 2, 2};
@@ -261,7 +273,8 @@ void TformPropertyChoose::createFilterPanel() {
 }
 
 void TformPropertyChoose::createBottomPanel() {
-    buttonSingleLine = chooserSwitch(panelBottom, this, actionSingleLine, images, alLeft, BP_NONE);
+    // Laid out by alignCheckboxes, which wraps the line when it is narrow.
+    buttonSingleLine = chooserSwitch(panelBottom, this, actionSingleLine, images, alNone, BP_NONE);
     checkUsePropertySets = new TCheckBox(this);
     checkUsePropertySets->SetParent(panelBottom);
     checkUsePropertySets->SetCaption(u"text.UsePropertySets");
@@ -270,31 +283,59 @@ void TformPropertyChoose::createBottomPanel() {
     checkShowAvailableProp->SetCaption(u"text.ShowOnlyAvailableProperties");
     buttonCancel = new TButton(this);
     buttonCancel->SetParent(panelBottom);
-    buttonCancel->SetAlign(alRight);
     buttonCancel->SetCaption(u"text.Cancel");
     buttonCancel->Cancel = true;
     buttonCancel->ModalResult = mrCancel;
     buttonOk = new TButton(this);
     buttonOk->SetParent(panelBottom);
-    buttonOk->SetAlign(alRight);
-    buttonOk->SetAlignWithMargins(true);
-    buttonOk->Margins = TMargins{0, 0, 4, 0};
     buttonOk->SetCaption(u"text.OK");
     buttonOk->OnClick = [this](TObject* s) { buttonOkOnClick(s); };
     buttonOk->SetTabOrder(buttonCancel->TabOrder()); // OK before Cancel, as they stand
     checkUsePropertySets->OnClick = [this](TObject* s) { checkUsePropertySetsOnClick(s); };
     checkShowAvailableProp->OnClick = [this](TObject* s) { checkShowAvailablePropOnClick(s); };
+    panelBottom->OnResize = [this](TObject*) { alignCheckboxes(); };
 }
 
 void TformPropertyChoose::alignCheckboxes() {
-    const int gap = 8;
-    int left = buttonSingleLine->Left() + buttonSingleLine->Width() + gap;
-    for (TCheckBox* box : {checkUsePropertySets, checkShowAvailableProp}) {
-        const QSize wanted = box->Widget()->sizeHint();
-        const int top = (panelBottom->ClientHeight() - wanted.height()) / 2;
-        box->SetBounds(left, top, wanted.width(), wanted.height());
-        left += wanted.width() + gap;
+    if (layingOutBottom) return;
+    layingOutBottom = true;
+    // One line of the design's height: the single-line switch, the two
+    // check boxes as wide as their captions, OK and Cancel at the right.
+    // Where that line is too narrow the switch and the check boxes flow
+    // over lines of their own above OK and Cancel, and the panel grows.
+    constexpr int line = 31, gap = 8, buttonGap = 4, switchWidth = 25;
+    const int border = panelBottom->BorderWidth();
+    const int width = std::max(0, panelBottom->ClientWidth() - 2 * border);
+    const int buttons = buttonOk->Width() + buttonGap + buttonCancel->Width();
+    struct Item {
+        TControl* control;
+        QSize size;
+    };
+    std::vector<Item> items = {{buttonSingleLine, QSize(switchWidth, line)}};
+    for (TCheckBox* box : {checkUsePropertySets, checkShowAvailableProp})
+        items.push_back({box, box->Widget()->sizeHint()});
+    int oneLine = 0;
+    for (const Item& item : items)
+        oneLine += item.size.width() + gap;
+    const bool wraps = oneLine + buttons > width;
+    int row = 0, left = 0;
+    for (const Item& item : items) {
+        if (wraps && left > 0 && left + item.size.width() > width) {
+            ++row;
+            left = 0;
+        }
+        const int top = border + row * line + (line - item.size.height()) / 2;
+        item.control->SetBounds(border + left, top, item.size.width(), item.size.height());
+        left += item.size.width() + gap;
     }
+    const int buttonRow = wraps ? row + 1 : 0;
+    const int buttonTop = border + buttonRow * line;
+    buttonCancel->SetBounds(border + width - buttonCancel->Width(), buttonTop,
+                            buttonCancel->Width(), line);
+    buttonOk->SetBounds(buttonCancel->Left() - buttonGap - buttonOk->Width(), buttonTop,
+                        buttonOk->Width(), line);
+    panelBottom->SetHeight(2 * border + (buttonRow + 1) * line);
+    layingOutBottom = false;
 }
 
 void TformPropertyChoose::loadProperties() {
@@ -576,7 +617,30 @@ void TformPropertyChoose::checkNodes(Node* node, bool check) {
         checkNodes(static_cast<Node*>(c), check);
 }
 
+bool TformPropertyChoose::spaceTypesIntoFilter() const {
+    return typingFilter && !filterEdit->Text().empty();
+}
+
+bool TformPropertyChoose::isMoveKey(uint16_t key) {
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TformPropertyChoose::gridOnCheckboxClick(TObject*, GridCellData& cell) {
+    // A space in the middle of typed filter text is the filter's, not a tick
+    // of whichever row the filter left current.
+    if (cell.checkButton == gcbSpace && spaceTypesIntoFilter()) return;
     Node* node = cell.row == 0 ? root.get() : nodeOfRow(cell.row);
     if (!node) return;
     checkNodes(node, cell.checkState != gcbChecked);
@@ -792,7 +856,7 @@ void TformPropertyChoose::gridOnBeforeDblClick(TObject*) {
 }
 
 void TformPropertyChoose::gridOnKeyPress(TObject*, char16_t& key) {
-    if (key == u' ' && grid->getCurrentColId() == ColCheck) return;
+    if (key == u' ' && grid->getCurrentColId() == ColCheck && !spaceTypesIntoFilter()) return;
     if (key == u'\r') {
         if (hasChoice()) SetModalResult(mrOk);
         key = 0;
@@ -813,6 +877,7 @@ void TformPropertyChoose::gridOnKeyPress(TObject*, char16_t& key) {
         return;
     key = 0;
     filterEdit->SetText(text);
+    typingFilter = true;
 }
 
 void TformPropertyChoose::buttonOkOnClick(TObject*) {

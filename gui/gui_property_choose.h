@@ -11,6 +11,10 @@
 // (check boxes), the property of one column, and the set of a column's
 // property (only the entries of that name are listed).
 //
+// Typing in the list goes to the filter, a space too while a filter is
+// being typed there; Space ticks the current row once the user has moved
+// to it (keys, a click) or while the filter is empty.
+//
 // The filter's tools: the clear button (and Ctrl+Backspace), the switches
 // match case, whole words and highlight the matches, and below the list the
 // single-line switch; the list's popup menu holds the same actions. The
@@ -182,7 +186,8 @@ private:
     void showSettings();
     void createCaption();
     // Each check box as wide as its caption, the second right after the
-    // first, so that a long caption is never cut.
+    // first, so that a long caption is never cut; OK and Cancel at the
+    // right. A line too narrow for all of them wraps (the panel grows).
     void alignCheckboxes();
 
     bool matchFilter(const exporter::Property& property, bool withSet) const;
@@ -200,6 +205,11 @@ private:
     void setButtonsState(int row = -1);
     static CheckKey keyOf(const Node& node);
     bool isChecked(const Node& node) const { return checkedNodes.count(keyOf(node)) != 0; }
+    // Space typed in the list goes to the filter while the user is typing a
+    // filter there (the text is not empty and no row was moved to since);
+    // otherwise it ticks the current row, which the user has before them.
+    bool spaceTypesIntoFilter() const;
+    static bool isMoveKey(uint16_t key);
 
     // Handlers.
     void formOnShow(TObject* sender);
@@ -228,6 +238,10 @@ private:
     // The ticked entries by (type, set, name), with the property each showed.
     std::map<CheckKey, exporter::Property> checkedNodes;
     bool loadingSettings = false;
+    bool layingOutBottom = false;
+    // Characters typed in the list went to the filter since the user last
+    // moved in the list.
+    bool typingFilter = false;
 };
 
 } // namespace gui

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QWidget>
+#include <algorithm>
 #include <fstream>
 #include <typeinfo>
 
@@ -93,6 +94,7 @@ void SelectorPanel::createControls() {
     modeBar->SetAlign(alTop);
     modeBar->SetBevelOuter(bvNone);
     modeBar->SetBorderWidth(7);
+    modeBar->OnResize = [this](TObject*) { positionRadioButtons(); };
     for (int i = 0; i < 5; ++i) {
         radios[i] = new TRadioButton(mainPanel);
         radios[i]->SetParent(modeBar);
@@ -150,19 +152,24 @@ void SelectorPanel::createControls() {
 }
 
 void SelectorPanel::positionRadioButtons() {
-    if (!radios[0]) return;
-    for (TRadioButton* radio : radios) {
-        // The caption's width and room for the button.
-        const int width = QFontMetrics(radio->Widget()->font())
-                              .horizontalAdvance(QString::fromStdU16String(radio->Caption()));
-        radio->SetBounds(radio->Left(), radio->Top(), width + radio->Height() + 30,
-                         radio->Height());
+    if (!radios[0] || !radios[4]) return;
+    // Each as wide as its caption and its button, then 30 pixels of room;
+    // less room where the bar is too narrow for all of them, so that the
+    // last one is never cut.
+    int widths[5] = {}, total = 0;
+    for (int i = 0; i < 5; ++i) {
+        TRadioButton* radio = radios[i];
+        const int text = QFontMetrics(radio->Widget()->font())
+                             .horizontalAdvance(QString::fromStdU16String(radio->Caption()));
+        widths[i] = std::max(text + radio->Height(), radio->Widget()->sizeHint().width());
+        total += widths[i];
     }
     const int m = (modeBar->Height() - radios[0]->Height()) / 2 + 2;
+    const int room = std::clamp((modeBar->Width() - 2 * m - total) / 5, 0, 30);
     int left = m;
-    for (TRadioButton* radio : radios) {
-        radio->SetBounds(left, m, radio->Width(), radio->Height());
-        left += radio->Width();
+    for (int i = 0; i < 5; ++i) {
+        radios[i]->SetBounds(left, m, widths[i] + room, radios[i]->Height());
+        left += widths[i] + room;
     }
 }
 

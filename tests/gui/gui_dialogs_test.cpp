@@ -5,9 +5,15 @@
 // and loaded again (as a new start of the host does: the settings file
 // written and read back), a damaged stored geometry is not applied, and
 // with none stored a dialog is owned by the host's main window and centred
-// on it, its panels coloured after the host's theme.
+// on it, its panels coloured after the host's theme; at its least size each
+// shows every control whole.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -18,12 +24,15 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
 #include "gui/gui_export.h"
 #include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/pages.h"
 #include "plugin/gui_library.h"
 #include "plugin/settings.h"
 #include "report/predicate/selector.h"
@@ -220,6 +229,129 @@ TEST_F(DialogsTest, DialogsAreOwnedCentredAndThemedByTheHost) {
             EXPECT_EQ(form.Color(), TColor(host().gui_color(0))) << theme;
         });
     }
+}
+
+// What is wrong with the controls of a window as it stands: a shown control
+// that reaches out of its parent's area (cut), one that overlaps a shown
+// sibling, one without room, and a caption (check box, button, label) cut
+// short. Each fault as "what: control [, other]".
+std::string named(TControl* control) {
+    QWidget* w = control->Widget();
+    std::string name = w->metaObject()->className();
+    QString text;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    if (!text.isEmpty()) name += " \"" + text.toStdString() + "\"";
+    return name;
+}
+
+// Whether the caption the control shows is wider or taller than the room it
+// has: a check box or radio button narrower than its size hint (box and
+// text), a button or a one-line label narrower than its text.
+bool captionCut(TControl* control) {
+    if (auto* button = dynamic_cast<QV_custom_button*>(control); button && !button->ShowCaption())
+        return false;
+    QWidget* w = control->Widget();
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+        return w->width() < w->sizeHint().width() || w->height() < w->fontMetrics().height();
+    QString text;
+    if (auto* tool = qobject_cast<QToolButton*>(w)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) return false;
+        text = tool->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        text = button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText) return false;
+        text = label->text();
+    }
+    text.remove(u'&');
+    if (text.isEmpty()) return false;
+    return w->width() < w->fontMetrics().horizontalAdvance(text) ||
+           w->height() < w->fontMetrics().height();
+}
+
+void layoutFaults(TWinControl* parent, std::vector<std::string>& faults) {
+    std::vector<TControl*> shown;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (c->Widget() && c->Widget()->isVisible() && !c->Widget()->isWindow()) shown.push_back(c);
+    }
+    for (TControl* c : shown) {
+        QWidget* w = c->Widget();
+        const QRect r = w->geometry();
+        if (r.width() <= 0 || r.height() <= 0) {
+            faults.push_back("no room: " + named(c));
+            continue;
+        }
+        if (!w->parentWidget()->rect().contains(r)) faults.push_back("cut: " + named(c));
+        if (captionCut(c))
+            faults.push_back("caption cut: " + named(c) + " in " + std::to_string(r.width()) + "x" +
+                             std::to_string(r.height()));
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            QWidget *a = shown[i]->Widget(), *b = shown[j]->Widget();
+            if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
+                faults.push_back("overlap: " + named(shown[i]) + ", " + named(shown[j]));
+        }
+    for (TControl* c : shown)
+        if (auto* child = dynamic_cast<TWinControl*>(c)) layoutFaults(child, faults);
+}
+
+// Every dialog of the plug-in, in each of its modes and (the report window)
+// on each of its pages, set to its least size, in English and in the longer
+// Polish: every control stands whole inside its parent, none covers
+// another, and no caption is cut.
+TEST_F(DialogsTest, EveryDialogAtItsLeastSizeShowsEveryControlWhole) {
+    const auto check = [](const char* what) {
+        return [what](TCustomForm& form) {
+            SCOPED_TRACE(what);
+            QWidget* w = form.Widget();
+            w->resize(w->minimumSize());
+            QApplication::processEvents();
+            ASSERT_EQ(w->size(), w->minimumSize());
+            std::vector<TPageControl*> pageControls;
+            const std::function<void(TWinControl*)> find = [&](TWinControl* parent) {
+                for (int i = 0; i < parent->ControlCount(); ++i)
+                    if (auto* child = dynamic_cast<TWinControl*>(parent->Controls(i))) {
+                        if (auto* pages = dynamic_cast<TPageControl*>(child))
+                            pageControls.push_back(pages);
+                        find(child);
+                    }
+            };
+            find(&form);
+            const int pageCount = pageControls.empty() ? 1 : pageControls.front()->PageCount();
+            for (int page = 0; page < pageCount; ++page) {
+                if (!pageControls.empty()) {
+                    pageControls.front()->SetActivePage(pageControls.front()->Pages(page));
+                    QApplication::processEvents();
+                }
+                std::vector<std::string> faults;
+                layoutFaults(&form, faults);
+                for (const std::string& fault : faults)
+                    ADD_FAILURE() << "page " << page << ": " << fault;
+            }
+            if (!pageControls.empty())
+                pageControls.front()->SetActivePage(pageControls.front()->Pages(0));
+        };
+    };
+    for (const char16_t* language : {u"en", u"pl"}) {
+        SCOPED_TRACE(language[0] == u'e' ? "English" : "Polish");
+        bound_host::host().set_language(language);
+        restartPlugin();
+        openReportWindow(check("report window"));
+        openLibrary(check("template library"));
+        openModal(check("template library, saving"),
+                  [this] { object->saveExporterToLibrary(object->current_template.get()); });
+        openModal(check("selector library"), [this] { object->loadSelectorFromLibrary(); });
+        openChooser(check("property chooser"));
+        openModal(check("property chooser, several"), [this] {
+            std::vector<exporter::Property> list;
+            gui::TformPropertyChoose::getMultipleProperties(object, list);
+        });
+        openGradient(check("gradient editor"));
+    }
+    bound_host::host().set_language(u"en");
 }
 
 } // namespace gui_dialogs_test

@@ -557,6 +557,68 @@ TEST_F(ChooserTest, TicksSurviveRebuildsAndOkReturnsThem) {
     EXPECT_FALSE(dialog->buttonOk->Enabled());
 }
 
+// The list opens on its check column, and typing there goes to the filter:
+// a space typed as part of the filter text is the filter's, never a tick of
+// the row the filter left current. Space ticks a row once the user has moved
+// to it, or while there is no filter to type into.
+TEST_F(ChooserTest, ASpaceTypedIntoTheFilterTicksNothing) {
+    for (const char16_t* name : {u"Net Area", u"NetSideArea", u"GrossArea"}) {
+        objects::Property p;
+        p.set = u"BaseQuantities";
+        p.name = name;
+        object->property_map.emplace(objects::PropertyKey(p.set, p.name), p);
+    }
+    open(TformPropertyChoose::MultipleProperties);
+    ASSERT_EQ(grid().getCurrentColId(), TformPropertyChoose::ColCheck);
+    const auto tickedRows = [this] {
+        Rows out;
+        for (int row = 1; row < grid().RowCount(); ++row) {
+            const gui::Node* node = dialog->nodeOfRow(row);
+            if (node && !node->first_child &&
+                cell(TformPropertyChoose::ColCheck, row).checkState == gcbChecked)
+                out.push_back(node->name);
+        }
+        return out;
+    };
+    type("net area");
+    EXPECT_EQ(dialog->filterEdit->Text(), u"net area");
+    EXPECT_EQ(rows(), (Rows{u"Properties", u"Net Area|BaseQuantities"}));
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(tickedRows(), Rows{}) << "the space ticked a row";
+    // Moved to with the keys, the row is the one Space ticks; typing on
+    // after that is the filter's again.
+    type("net");
+    press(Qt::Key_Down);
+    const gui::Node* current = dialog->nodeOfRow();
+    ASSERT_NE(current, nullptr);
+    const std::u16string moved = current->name;
+    press(Qt::Key_Space);
+    EXPECT_EQ(tickedRows(), Rows{moved});
+    EXPECT_EQ(dialog->filterEdit->Text(), u"net");
+    type("s a");
+    EXPECT_EQ(dialog->filterEdit->Text(), u"nets a");
+    // Without a filter Space ticks the current row.
+    press(Qt::Key_Backspace, Qt::ControlModifier);
+    press(Qt::Key_Down);
+    type("g");
+    press(Qt::Key_Backspace);
+    current = dialog->nodeOfRow();
+    ASSERT_NE(current, nullptr);
+    const std::u16string shown = current->name;
+    press(Qt::Key_Space);
+    EXPECT_EQ(dialog->filterEdit->Text(), u"");
+    const Rows now = tickedRows();
+    EXPECT_NE(std::find(now.begin(), now.end(), shown), now.end());
+}
+
+// The filter line is drawn in a larger font than the rest of the dialog.
+TEST_F(ChooserTest, TheFilterLineHasTheLargerFont) {
+    open(TformPropertyChoose::MultipleProperties);
+    EXPECT_EQ(dialog->filterEdit->Widget()->font().pixelSize(), 13);
+    EXPECT_EQ(dialog->panelFilterLabel->Widget()->font().pixelSize(), 13);
+    EXPECT_NE(dialog->checkUsePropertySets->Widget()->font().pixelSize(), 13);
+}
+
 TEST_F(ChooserTest, HeaderClicksSortAndTheNextDialogKeepsTheOrder) {
     open(TformPropertyChoose::SingleProperty);
     clickCell(TformPropertyChoose::ColName, 0); // the sort column: turned round
