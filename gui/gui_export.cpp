@@ -389,6 +389,7 @@ void TformExport::actionLoadFromLibraryOnExecute() {
     exporter::Exporter* chosen = owner_->loadExporterFromLibrary();
     if (!chosen) return;
     exporter->copyFrom(*chosen);
+    owner_->templateSaved();
     showLoadedTemplate();
 }
 
@@ -404,7 +405,9 @@ void TformExport::actionLoadFromFileOnExecute() {
     TOpenDialog dialog;
     dialog.Filter = owner_->getFilterText("text.TemplateFiles", "extension.Template");
     if (!dialog.Execute()) return;
-    if (loadTemplateFile(dialog.FileName)) showLoadedTemplate();
+    if (!loadTemplateFile(dialog.FileName)) return;
+    owner_->templateSaved();
+    showLoadedTemplate();
 }
 
 void TformExport::actionSaveToFileOnExecute() {
@@ -415,7 +418,7 @@ void TformExport::actionSaveToFileOnExecute() {
     dialog.Filter = owner_->getFilterText("text.TemplateFiles", "extension.Template");
     dialog.FileName = exporter->name;
     if (!dialog.Execute()) return;
-    saveTemplateFile(dialog.FileName);
+    if (saveTemplateFile(dialog.FileName)) owner_->templateSaved();
 }
 
 bool TformExport::loadTemplateFile(const UnicodeString& path) {

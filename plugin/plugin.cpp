@@ -124,6 +124,10 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     loadExporterLibraries();
     loadSelectorLibraries();
     loadSettings();
+    // A template the user changed and did not save before the last quit
+    // comes back.
+    templateSaved();
+    restoreKeptTemplate();
 
     reports_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
     set_button_text(plugin_id, reports_button_id, hostText("btn_reports").c_str(), nullptr);
@@ -142,6 +146,7 @@ void Plugin::initDevExpress() {
 }
 
 void Plugin::on_plugin_unload() {
+    keepChangedTemplate();
     delete_properties();
     // The merged store's window ends with the other registered windows; its
     // destructor lets go of the store.

@@ -156,6 +156,24 @@ public:
     // "message.CantReadReportsData" and changes nothing. False then.
     bool loadFromOrv(ORVReader& reader);
 
+    // --- The current template kept over a quit ---------------------------------
+    // The template as last saved or read (the project file, the library, a
+    // template file) is its saved state. A template that differs from it when
+    // the plug-in unloads (the host quits) is written to keptTemplatePath()
+    // and read back at the next load, so that no work is dropped unasked; a
+    // saved or unchanged template leaves no such file.
+    // The current template is saved as it now is.
+    void templateSaved();
+    // Whether the current template differs from its saved state.
+    bool templateChanged() const;
+    // At unload: the changed template written (a failure is told to the
+    // user), or the file of an earlier one removed.
+    void keepChangedTemplate();
+    // At load: the kept template, when there is one, becomes the current
+    // template (still unsaved). A file that does not read whole changes
+    // nothing and is named to the user.
+    void restoreKeptTemplate();
+
     // --- Windows of the imported properties -----------------------------------
     // Whether windows can be made: the host runs a Qt widget application.
     static bool windowsAvailable();
@@ -294,6 +312,9 @@ public:
     // Makes the report window; empty where the plug-in has no windows.
     std::function<ReportWindow*(Plugin&)> make_report_window;
     ReportWindow* report_window = nullptr; // ended with destroy()
+    // The current template's document as last saved or read; empty while
+    // it is saved nowhere (a template restored at load).
+    std::string savedTemplate;
     // The host's model loads so far, fresh and added files alike: a report
     // built at an earlier count is of an earlier model.
     uint64_t model_loads = 0;

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "plugin/gui_library.h"
 #include "plugin/plugin.h"
 
@@ -39,6 +41,15 @@ predicate::Selector* Plugin::loadSelectorFromLibrary() {
 
 void Plugin::saveExporterToLibrary(exporter::Exporter* item) {
     library_window_save(*this, template_library.get(), "text.TemplateLibrary", item);
+    if (!item || item != current_template.get() || !template_library) return;
+    // Saved when the library now holds the template as it is (a save the
+    // user cancelled, or that failed, leaves it changed).
+    const auto found = template_library->userItems.find(item->guid);
+    if (found == template_library->userItems.end()) return;
+    std::ostringstream held, current;
+    if (found->second->saveToStream(held) && item->saveToStream(current) &&
+        held.str() == current.str())
+        templateSaved();
 }
 
 void Plugin::saveSelectorToLibrary(predicate::Selector* item) {

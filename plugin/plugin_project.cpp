@@ -37,7 +37,10 @@ private:
 
 void Plugin::on_save_orv() {
     PluginORVWriter writer(plugin_id, u"reports/");
-    if (!saveToOrv(writer)) utils::showError(*this, "message.CantSaveReportsData", u"");
+    if (saveToOrv(writer))
+        templateSaved();
+    else
+        utils::showError(*this, "message.CantSaveReportsData", u"");
 }
 
 bool Plugin::saveToOrv(ORVWriter& writer) {
@@ -83,6 +86,9 @@ bool Plugin::loadFromOrv(ORVReader& reader) {
             ok = false;
         }
     }
-    if (!ok) utils::showError(*this, "message.CantReadReportsData", u"");
+    if (ok)
+        templateSaved();
+    else
+        utils::showError(*this, "message.CantReadReportsData", u"");
     return ok;
 }

@@ -82,3 +82,8 @@ UnicodeString settingsPath() {
     return combine_filename(combine_paths(get_app_data_path(AppDataLocal), u"Kelmora/Repots"),
                             u"settings.xml");
 }
+
+UnicodeString keptTemplatePath() {
+    return combine_filename(combine_paths(get_app_data_path(AppDataLocal), u"Kelmora/Repots"),
+                            u"unsaved template.xml");
+}

@@ -71,3 +71,6 @@ inline constexpr uint64_t MaxSettingsFileSize = uint64_t(16) << 20;
 
 // The settings file: <local application data>/Kelmora/Repots/settings.xml.
 UnicodeString settingsPath();
+// The changed template kept over a quit, beside the settings file:
+// <local application data>/Kelmora/Repots/unsaved template.xml.
+UnicodeString keptTemplatePath();

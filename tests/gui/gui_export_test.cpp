@@ -4,7 +4,8 @@
 // the name box has the focus, selection changes mark the report out of date
 // only where the selector follows the selection, and templates come from
 // the library and from files; a file that can't be read or written is named
-// in a message and leaves the template as it was. A user builds the doors by
+// in a message and leaves the template as it was; a template changed and not
+// saved when the host quits comes back at the next start. A user builds the doors by
 // storey by hand, mouse and keys only, from the mode button to the saved
 // workbook that openpyxl reads back against the model's dump. A report of
 // the model loaded before is marked out of date and not saved; imported
@@ -700,6 +701,78 @@ TEST_F(ExportWindow, ATemplateFromTheLibraryIsACopy) {
     window->editName->SetText(u"Edited here");
     EXPECT_EQ(templ->name, u"Edited here");
     EXPECT_EQ(stored->name, u"Library doors");
+}
+
+// A template the user changed and did not save is kept when the host quits
+// (the plug-in unloads) and comes back at the next start; once saved (here
+// into the library, with Ctrl+S and the library window's Insert button) the
+// next start has a new template again, and an unchanged one leaves nothing
+// kept. A kept file that does not read is named and changes nothing.
+TEST_F(ExportWindow, AChangedTemplateUnsavedAtQuitComesBackAtTheNextStart) {
+    const std::filesystem::path kept = home / "local/Kelmora/Repots/unsaved template.xml";
+    const std::u16string fresh = templ->name;
+    // The host quits and starts again; between the two, what was kept may be
+    // changed.
+    const auto again = [this](const std::function<void()>& meanwhile = {}) {
+        detach();
+        if (meanwhile) meanwhile();
+        attach();
+        object->make_report_window = &TformExport::make;
+        templ = object->current_template.get();
+        press();
+        window = dynamic_cast<TformExport*>(object->report_window);
+        ASSERT_NE(window, nullptr);
+        seenBoxes = host().message_boxes().size();
+    };
+    // Renamed with the keys in the name box.
+    window->Widget()->activateWindow();
+    QTest::mouseClick(window->editName->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    key(Qt::Key_End);
+    key(Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "Walls kept");
+    QApplication::processEvents();
+    ASSERT_EQ(templ->name, u"Walls kept");
+    ASSERT_NO_FATAL_FAILURE(again());
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_EQ(templ->name, u"Walls kept");
+    EXPECT_EQ(window->editName->Text(), u"Walls kept");
+    EXPECT_TRUE(messages().empty());
+    // Restored but saved nowhere yet: kept again by the next quit.
+    ASSERT_NO_FATAL_FAILURE(again());
+    EXPECT_EQ(templ->name, u"Walls kept");
+
+    // Saved into the library: the next start has a new template.
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* library = dynamic_cast<library::TformLibrary<exporter::Exporter>*>(w.form);
+        ASSERT_NE(library, nullptr);
+        QTest::mouseClick(library->buttonInsert->Widget(), Qt::LeftButton);
+    });
+    window->Widget()->activateWindow();
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    ASSERT_NO_FATAL_FAILURE(again());
+    EXPECT_EQ(templ->name, fresh);
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    // Unchanged: nothing kept.
+    ASSERT_NO_FATAL_FAILURE(again());
+    EXPECT_FALSE(std::filesystem::exists(kept));
+
+    // A kept file that does not read.
+    ASSERT_NO_FATAL_FAILURE(again([&] {
+        std::filesystem::create_directories(kept.parent_path());
+        std::ofstream(kept, std::ios::binary) << "<Exporter><Name>cut sh";
+    }));
+    EXPECT_EQ(templ->name, fresh);
+    const std::vector<std::u16string> said = [this] {
+        std::vector<std::u16string> texts;
+        for (const auto& box : host().message_boxes())
+            texts.push_back(box.text);
+        return texts;
+    }();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find(kept.u16string()), std::u16string::npos)
+        << win::wide_to_utf8(said.back());
 }
 
 // A click of the user in the middle of a grid's cell (the column by its id).

@@ -1,0 +1,79 @@
+// The current template kept over a quit: the template's document as last
+// saved or read is its saved state; a template that differs from it at
+// unload is written beside the settings and read back at the next load.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "platform/win/code_page.h"
+#include "plugin/plugin.h"
+#include "plugin/settings.h"
+#include "report/library/object.h"
+#include "report/utils/messages.h"
+
+namespace {
+
+// The template's document as the project file and the library hold it;
+// empty when it cannot be made.
+std::string templateDocument(const exporter::Exporter& item) {
+    std::ostringstream stream;
+    return item.saveToStream(stream) ? stream.str() : std::string();
+}
+
+std::filesystem::path nativePath(const UnicodeString& path) {
+    return std::filesystem::path(win::wide_to_utf8(path));
+}
+
+} // namespace
+
+void Plugin::templateSaved() {
+    savedTemplate = current_template ? templateDocument(*current_template) : std::string();
+}
+
+bool Plugin::templateChanged() const {
+    if (!current_template) return false;
+    const std::string now = templateDocument(*current_template);
+    return now.empty() || now != savedTemplate;
+}
+
+void Plugin::keepChangedTemplate() {
+    const UnicodeString path = keptTemplatePath();
+    std::error_code failure;
+    if (!templateChanged()) {
+        // Saved or unchanged: nothing to bring back at the next start.
+        std::filesystem::remove(nativePath(path), failure);
+        return;
+    }
+    std::filesystem::create_directories(nativePath(path).parent_path(), failure);
+    if (!current_template->saveToFile(path))
+        utils::showError(*this, "message.CantWriteTemplateFile", path);
+}
+
+void Plugin::restoreKeptTemplate() {
+    if (!current_template) return;
+    const UnicodeString path = keptTemplatePath();
+    std::error_code failure;
+    if (!std::filesystem::exists(nativePath(path), failure)) return;
+    // Read into a template of its own: only a whole file reaches the current
+    // one, and what the file leaves out takes its default.
+    exporter::Exporter read;
+    bool loaded = false;
+    try {
+        loaded = read.loadFromFile(path);
+    } catch (const std::exception&) {
+        loaded = false;
+    }
+    if (!loaded) {
+        library::showLoadError(*this, read, "message.CantReadTemplateFile", path);
+        return;
+    }
+    current_template->copyFrom(read);
+    current_template->selector.list.copyFlagsFrom(read.selector.list);
+    current_template->selector.list.ids = read.selector.list.ids;
+    current_template->viewsOnSeparateSheet = read.viewsOnSeparateSheet;
+    current_template->timeStamp = read.timeStamp;
+    current_template->needRefresh = true;
+    // Saved nowhere yet: kept again at the next unload unless saved.
+    savedTemplate.clear();
+}
