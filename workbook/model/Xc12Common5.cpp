@@ -18,6 +18,56 @@ int32_t TXLSStyleObjectList::DefaultCount() const {
     return n;
 }
 
+TXLSStyleObjectHash::Entry** TXLSStyleObjectHash::Bucket(TXLSStyleObject& item) {
+    // The hash of a style item's value, computed anew unless it is marked
+    // valid (cell formats mark theirs).
+    if (!item.FHashvalid) item.CalcHash();
+    return &FBuckets[item.FHash % uint32_t(FBuckets.size())];
+}
+
+void TXLSStyleObjectHash::Add(TXLSStyleObject* item) {
+    Entry** head = Bucket(*item);
+    *head = new Entry{*head, item};
+}
+
+TXLSStyleObjectHash::Entry** TXLSStyleObjectHash::Find(TXLSStyleObject& item) {
+    Entry** link = Bucket(item);
+    while (*link && !(*link)->Item->Equal(item))
+        link = &(*link)->Next;
+    return link;
+}
+
+void TXLSStyleObjectHash::Remove(TXLSStyleObject& item) {
+    Entry** link = Find(item);
+    if (Entry* entry = *link) {
+        *link = entry->Next;
+        delete entry;
+    }
+}
+
+void TXLSStyleObjectHash::Clear() {
+    for (Entry*& head : FBuckets) {
+        while (Entry* entry = head) {
+            head = entry->Next;
+            delete entry;
+        }
+    }
+}
+
+void TXLSStyleObjectList::UpdateItemHash() const {
+    if (FItemHashValid) return;
+    FItemHash.Clear();
+    for (int32_t i = 0; i < Count(); ++i)
+        if (TXLSStyleObject* item = GetItems(i)) FItemHash.Add(item);
+    FItemHashValid = true;
+}
+
+TXLSStyleObject* TXLSStyleObjectList::Find(TXLSStyleObject& item) const {
+    UpdateItemHash();
+    const TXLSStyleObjectHash::Entry* entry = *FItemHash.Find(item);
+    return entry ? entry->Item : nullptr;
+}
+
 std::vector<std::unique_ptr<TXLSStyleObject>> TXLSStyleObjectList::ExtractFrom(int32_t from) {
     std::vector<std::unique_ptr<TXLSStyleObject>> taken;
     if (from < 0) from = 0;

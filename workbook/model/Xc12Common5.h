@@ -111,6 +111,40 @@ public:
 // An owning list of index objects that keeps every item's position.
 class TXLSIndexObjectList : public TIndexObjectList {};
 
+// The item hash of a style list: a fixed number of buckets, each a chain of
+// borrowed items, the one added last first. An item's bucket is its hash
+// modulo the number of buckets.
+class TXLSStyleObjectHash {
+public:
+    struct Entry {
+        Entry* Next;
+        TXLSStyleObject* Item;
+    };
+
+    explicit TXLSStyleObjectHash(size_t size) : FBuckets(size ? size : 1, nullptr) {}
+    ~TXLSStyleObjectHash() { Clear(); }
+    TXLSStyleObjectHash(const TXLSStyleObjectHash&) = delete;
+    TXLSStyleObjectHash& operator=(const TXLSStyleObjectHash&) = delete;
+
+    // Puts the item at the head of its bucket (its hash computed first
+    // unless it is valid).
+    void Add(TXLSStyleObject* item);
+    // The link to the first entry of the item's bucket whose item is equal
+    // to it by value: the bucket's head or the previous entry's Next; its
+    // target is nullptr when no item is equal.
+    Entry** Find(TXLSStyleObject& item);
+    // Unlinks and frees the entry Find reaches, if any.
+    void Remove(TXLSStyleObject& item);
+    // Frees every entry.
+    void Clear();
+    size_t BucketCount() const { return FBuckets.size(); }
+
+private:
+    Entry** Bucket(TXLSStyleObject& item);
+
+    std::vector<Entry*> FBuckets;
+};
+
 // A list of style objects; every concrete list appends its built-in default
 // items in SetIsDefault.
 class TXLSStyleObjectList : public TXLSIndexObjectList {
@@ -120,8 +154,20 @@ public:
     TXLSStyleObject* GetItems(int32_t index) const {
         return static_cast<TXLSStyleObject*>(Get(index));
     }
-    // The first item equal by value, or nullptr (linear, list order).
+    // The first item equal by value, or nullptr (linear, list order): what
+    // the lists' searches use.
     TXLSStyleObject* FindEqual(const TXLSStyleObject& item) const;
+    // An item equal by value through the item hash (of the list's 256
+    // buckets), which is filled anew with every present item, in list
+    // order, after each change of the list; nullptr when none is. Of equal
+    // items it gives the one added to the hash last. The searches of the
+    // style sheet go by FindEqual: a hash of an item does not cover all its
+    // value does (fonts compare their names ignoring case) and items change
+    // in place as they are filled.
+    TXLSStyleObject* Find(TXLSStyleObject& item) const;
+    // Fills the item hash when it does not hold the list as it is.
+    void UpdateItemHash() const;
+    bool ItemHashValid() const { return FItemHashValid; }
     // Takes the items from position from to the end out of the list in one
     // step (the positions before stay as they are) and hands them over, the
     // last first.
@@ -152,7 +198,10 @@ public:
     // Counts the changes of the list other than appending an item: items
     // removed or put, and items taken up again for new contents (NoteReused).
     uint64_t ChangeCount() const { return FChangeCount; }
-    void NoteReused() { CountChange(); }
+    void NoteReused() {
+        FItemHashValid = false;
+        CountChange();
+    }
     // Every change counted here is also added to *total (the owner's sum of
     // the changes of several lists).
     void AddChangesTo(uint64_t* total) { FChangeTotal = total; }
@@ -162,6 +211,7 @@ protected:
     // Add appends one item; Delete and Extract remove one, Put and Clear
     // keep no item count that is one more.
     void Changed() override {
+        FItemHashValid = false;
         if (Count() != FKnownCount + 1) CountChange();
         FKnownCount = Count();
     }
@@ -175,6 +225,8 @@ private:
     uint64_t FChangeCount = 0;
     uint64_t* FChangeTotal = nullptr;
     int32_t FKnownCount = 0;
+    mutable TXLSStyleObjectHash FItemHash{256};
+    mutable bool FItemHashValid = false;
 };
 
 // The phonetic properties of a text (the reading over Japanese text): the

@@ -89,5 +89,61 @@ TEST(StyleLists, FindGoesByValueInListOrder) {
     EXPECT_EQ(sheet.FXFs->Find(search), xf);
 }
 
+// The item hash of a style list: filled with every present item when it is
+// asked after a change of the list (an item added, compaction's deletions),
+// an item found through it by value; the hash itself keeps the item added
+// last first in its bucket and Remove unlinks the first equal one.
+TEST(StyleLists, TheItemHashFindsByValueAndIsFilledAnewAfterAChange) {
+    TXc12DataStyleSheet sheet;
+    TXc12Fonts& fonts = *sheet.FFonts;
+    TXc12Font* big = fonts.Add();
+    big->SetSize(20);
+    fonts.Add()->SetSize(8);
+    TXc12Font probe;
+    probe.Assign(*big);
+    EXPECT_FALSE(fonts.ItemHashValid());
+    EXPECT_EQ(fonts.TXLSStyleObjectList::Find(probe), big);
+    EXPECT_TRUE(fonts.ItemHashValid());
+    probe.SetSize(9);
+    EXPECT_EQ(fonts.TXLSStyleObjectList::Find(probe), nullptr);
+    TXc12Font* nine = fonts.Add();
+    nine->SetSize(9);
+    EXPECT_FALSE(fonts.ItemHashValid());
+    EXPECT_EQ(fonts.TXLSStyleObjectList::Find(probe), nine);
+    // The unused fonts before the last are compacted away before a write.
+    sheet.BeforeWrite();
+    ASSERT_EQ(fonts.Count(), 2);
+    EXPECT_FALSE(fonts.ItemHashValid());
+    EXPECT_EQ(fonts.TXLSStyleObjectList::Find(probe), nine);
+    probe.SetSize(20);
+    EXPECT_EQ(fonts.TXLSStyleObjectList::Find(probe), nullptr);
+    // An empty cell-format slot is passed over.
+    TXc12XF* xf = sheet.FXFs->Add();
+    sheet.SetXFDefaultValues(xf);
+    sheet.FXFs->Put(0, nullptr);
+    TXc12XF search;
+    search.Assign(*xf);
+    EXPECT_EQ(sheet.FXFs->TXLSStyleObjectList::Find(search), xf);
+
+    TXLSStyleObjectHash hash(256);
+    TXc12Font a, b, other;
+    a.SetSize(10);
+    b.Assign(a);
+    other.SetSize(11);
+    hash.Add(&a);
+    hash.Add(&b);
+    hash.Add(&other);
+    ASSERT_NE(*hash.Find(a), nullptr);
+    EXPECT_EQ((*hash.Find(a))->Item, &b);
+    hash.Remove(a);
+    ASSERT_NE(*hash.Find(a), nullptr);
+    EXPECT_EQ((*hash.Find(a))->Item, &a);
+    hash.Remove(a);
+    EXPECT_EQ(*hash.Find(a), nullptr);
+    EXPECT_EQ((*hash.Find(other))->Item, &other);
+    hash.Clear();
+    EXPECT_EQ(*hash.Find(other), nullptr);
+}
+
 } // namespace
 } // namespace Xc12Common5_test
