@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -90,6 +91,10 @@ public:
     // keys and clicks close it before they choose, so the news comes once the
     // choice is made (the next turn of the event loop).
     std::function<void()> closedUp;
+    void showPopup() override {
+        QComboBox::showPopup();
+        limitRows();
+    }
     void hidePopup() override {
         const bool shown = view() && view()->isVisible();
         QComboBox::hidePopup();
@@ -188,6 +193,35 @@ protected:
     }
 
 private:
+    // The list shows at most maxVisibleItems rows (the drop-down count): a
+    // style that shows lists one cannot type into over the box (Fusion)
+    // makes them as tall as all their items. A longer list is cut to the
+    // count, below the box (above it where the screen ends), scrolled to the
+    // current item.
+    void limitRows() {
+        QAbstractItemView* list = view();
+        QWidget* frame = list ? list->parentWidget() : nullptr;
+        if (!frame || !frame->isVisible() || count() <= maxVisibleItems()) return;
+        int rows = 0;
+        for (int i = 0; i < maxVisibleItems(); ++i)
+            rows += std::max(1, list->sizeHintForRow(i));
+        const int height = rows + frame->height() - list->viewport()->height();
+        if (frame->height() <= height) return;
+        const QRect screen = this->screen()->availableGeometry();
+        const int below = mapToGlobal(QPoint(0, this->height())).y();
+        const int above = mapToGlobal(QPoint(0, 0)).y();
+        QRect placed = frame->geometry();
+        placed.setHeight(height);
+        if (below + height <= screen.bottom() + 1)
+            placed.moveTop(below);
+        else if (above - height >= screen.top())
+            placed.moveBottom(above - 1);
+        else
+            placed.moveTop(
+                std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - height)));
+        frame->setGeometry(placed);
+        list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+    }
     QStyleOptionComboBox editableOption() const {
         QStyleOptionComboBox option;
         initStyleOption(&option);

@@ -232,6 +232,7 @@ public:
     std::u16string Text() const;
     void SetText(const std::u16string& text);
     int DropDownCount() const { return ComboBox()->maxVisibleItems(); }
+    // At most this many rows show in the dropped-down list.
     void SetDropDownCount(int value) { ComboBox()->setMaxVisibleItems(value); }
     bool DroppedDown() const;
     void SetDroppedDown(bool value);

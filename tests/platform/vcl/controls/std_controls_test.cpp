@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -168,6 +171,69 @@ TEST(ComboBox, CloseUpComesAfterTheChoiceOfTheList) {
         combo->SetDroppedDown(false);
         QApplication::processEvents();
         EXPECT_EQ(closedAt.size(), 1u);
+    }
+}
+
+// A list of 60 items with a drop-down count of 25, opened by the keyboard
+// (Alt+Down, F4) or the mouse, shows at most 25 whole rows (and at least 20:
+// it is cut, not emptied), lies whole on the screen and shows the current
+// item; the style would otherwise make it as tall as the screen.
+TEST(ComboBox, TheDroppedListShowsAtMostTheDropDownCountOfRows) {
+    struct Case {
+        const char* name;
+        TComboBoxStyle style;
+        int current;
+        std::function<void(TComboBox*)> open;
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m) {
+        return [k, m](TComboBox* combo) { QTest::keyClick(combo->Widget(), k, m); };
+    };
+    const Case cases[] = {
+        {"Alt+Down, first item", csDropDownList, 0, key(Qt::Key_Down, Qt::AltModifier)},
+        {"F4, middle item", csDropDownList, 30, key(Qt::Key_F4, Qt::NoModifier)},
+        {"click, last item", csDropDownList, 59,
+         [](TComboBox* combo) {
+             QWidget* w = combo->Widget();
+             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 5, w->height() / 2));
+         }},
+        {"typed-into box, F4", csDropDown, 40, key(Qt::Key_F4, Qt::NoModifier)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        form.SetBounds(50, 100, 300, 200);
+        auto* combo = new TComboBox(&form, c.style);
+        combo->SetParent(&form);
+        for (int i = 0; i < 60; ++i)
+            combo->AddItem(u"item " + std::u16string(1, char16_t(u'A' + i % 26)), 0);
+        combo->SetDropDownCount(25);
+        EXPECT_EQ(combo->DropDownCount(), 25);
+        combo->SetItemIndex(c.current);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+        c.open(combo);
+        ASSERT_TRUE(combo->DroppedDown());
+        QAbstractItemView* list = combo->ComboBox()->view();
+        const QRect shown = list->viewport()->rect();
+        int whole = 0, seen = 0;
+        bool currentShown = false;
+        for (int i = 0; i < 60; ++i) {
+            // Rows by their height alone: they may be wider than the list.
+            const QRect r = list->visualRect(list->model()->index(i, 0));
+            if (r.bottom() < shown.top() || r.top() > shown.bottom()) continue;
+            ++seen;
+            const bool inWhole = r.top() >= shown.top() && r.bottom() <= shown.bottom();
+            if (inWhole) ++whole;
+            if (i == c.current && inWhole) currentShown = true;
+        }
+        EXPECT_LE(whole, 25);
+        EXPECT_LE(seen, 26); // a part of one more row at most
+        EXPECT_GE(whole, 20);
+        EXPECT_TRUE(currentShown);
+        const QRect frame(list->parentWidget()->mapToGlobal(QPoint(0, 0)),
+                          list->parentWidget()->size());
+        EXPECT_TRUE(combo->Widget()->screen()->availableGeometry().contains(frame));
+        combo->SetDroppedDown(false);
     }
 }
 
