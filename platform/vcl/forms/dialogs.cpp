@@ -1,8 +1,11 @@
 #include "platform/vcl/forms/dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <algorithm>
 
@@ -111,6 +114,36 @@ void UseQtMessageBoxes(bool use) {
     win::set_message_box_hook(use ? hook : nullptr);
 }
 
+namespace {
+
+// Icons and types by a file's kind and name: Qt's own provider guesses a
+// type from the first bytes of a file whose name says none, reading it.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile() || info.isRoot()) return QFileIconProvider::type(info); // no reading
+        const QMimeType mime = names_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase names_;
+};
+
+} // namespace
+
+void ListFilesWithoutReading(QFileDialog& dialog) {
+    // One for the program, kept to its end: the dialogs' models and their
+    // gathering threads hold it.
+    static auto* const provider = new NameOnlyIconProvider;
+    dialog.setIconProvider(provider);
+}
+
 QStringList TOpenDialog::QtFilters(const std::u16string& filter) {
     QStringList result;
     const QStringList parts = ToQString(filter).split(u'|');
@@ -132,6 +165,7 @@ bool TOpenDialog::Execute(QWidget* parent) {
 bool TOpenDialog::run(QWidget* parent, bool save) {
     QFileDialog dialog(parent, ToQString(Title), ToQString(InitialDir));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ListFilesWithoutReading(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save                             ? QFileDialog::AnyFile
                        : (Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles

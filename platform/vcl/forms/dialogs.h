@@ -61,6 +61,13 @@ constexpr uint32_t ofFileMustExist = 0x4;
 
 class QFileDialog;
 
+// Makes a file dialog draw its list (icons, the type column, the name
+// field's completions) from the names and kinds of the files alone, never
+// from their content: a special file (in /proc/, a device, a pipe) would
+// block the window thread for good. Every file dialog of the program has
+// it.
+void ListFilesWithoutReading(QFileDialog& dialog);
+
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* owner = nullptr) : TComponent(owner) {}

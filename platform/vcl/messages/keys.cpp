@@ -215,6 +215,70 @@ char16_t CharFromVirtualKey(WORD key, TShiftState shift) {
     return 0;
 }
 
+char16_t TypedCharFromQt(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
+    if (qtKey == Qt::Key_Delete) return 0;
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+        if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return char16_t(qtKey - Qt::Key_A + 1);
+        switch (qtKey) {
+        case Qt::Key_Backspace:
+            return 127;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Space:
+            return u' ';
+        default:
+            return 0;
+        }
+    }
+    if (text.size() != 1) return 0;
+    const char16_t c = text[0].unicode();
+    if (c == 127) return 0;
+    return c >= 32 || c == 8 || c == 9 || c == 13 || c == 27 ? c : 0;
+}
+
+QString XServerKeyText(int qtKey, Qt::KeyboardModifiers modifiers) {
+    char16_t c = 0;
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        c = 8;
+        break;
+    case Qt::Key_Tab:
+        c = 9;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        c = 13;
+        break;
+    case Qt::Key_Escape:
+        c = 27;
+        break;
+    case Qt::Key_Delete:
+        c = 127;
+        break;
+    default:
+        if (qtKey < 0x20 || qtKey > 0x7E) return {};
+        c = char16_t(qtKey);
+        if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z && !(modifiers & Qt::ShiftModifier))
+            c = char16_t(c - u'A' + u'a');
+        if (modifiers & Qt::ControlModifier) {
+            // The X server's control characters of the printable keys.
+            if ((c >= u'@' && c < 127) || c == u' ')
+                c &= 0x1F;
+            else if (c == u'2')
+                c = 0;
+            else if (c >= u'3' && c <= u'7')
+                c = char16_t(c - u'3' + 27);
+            else if (c == u'8')
+                c = 127;
+            else if (c == u'/')
+                c = 31;
+        }
+        break;
+    }
+    return QString(QChar(c));
+}
+
 short KeyStateFromQt(int virtualKey) {
     if (!QGuiApplication::instance()) return 0;
     constexpr short down = short(0x8000);

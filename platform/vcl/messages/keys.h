@@ -79,6 +79,26 @@ Qt::KeyboardModifiers QtModifiersFromShiftState(TShiftState shift);
 // nothing.
 char16_t CharFromVirtualKey(WORD key, TShiftState shift);
 
+// The character a key event types for the window code, the same whatever
+// text the window system attaches to the key (an X server gives Delete the
+// character 127, Ctrl+Backspace a backspace, Ctrl+3 an Esc and Ctrl+8 a
+// 127): Delete types nothing, and 127 comes from Ctrl+Backspace alone. With
+// Ctrl and no Alt a letter types its control character (1 to 26),
+// Backspace 127, Enter 13, Space a blank and any other key nothing;
+// otherwise the event's one character when it is printable, a backspace
+// (8), a tab (9), a carriage return (13) or an escape (27). 0 when the key
+// types nothing.
+char16_t TypedCharFromQt(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
+
+// The text an X server attaches to a key of a US keyboard: Backspace 8,
+// Tab 9, Enter 13, Esc 27, Delete 127, letters in their case, digits and
+// signs as they are; with Ctrl a letter (and @ [ \ ] ^ _ and the blank) its
+// control character, 2 a NUL, 3 to 7 the characters 27 to 31, 8 a 127 and
+// / a 31. Empty for a key without text (arrows, Home, End, F-keys, Insert,
+// Shift+Tab). What scripted keys and tests send, so the window code meets
+// keys as it meets a person's.
+QString XServerKeyText(int qtKey, Qt::KeyboardModifiers modifiers);
+
 // The state of a key or mouse button now, as GetKeyState gives it (the high
 // bit set while it is down), from Qt's keyboard modifiers and mouse buttons:
 // Shift, Ctrl and Alt (also the left and right ones), and the three mouse

@@ -33,7 +33,9 @@
 #include "host/gui/leak_check.h"
 #include "host/gui/main_window.h"
 #include "platform/vcl/forms/forms.h"
+#include "tests/common/file_dialog_probe.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/x_keys.h"
 #include "tests/host/damaged_models.h"
 #include "tests/host/host_library_fixture.h"
 
@@ -365,6 +367,50 @@ TEST_F(WindowDialogs, ANameThatIsNoFolderKeepsTheFolderPickerOpen) {
     EXPECT_NE(messages[0].find((dir.path() / "nowhere").string()), std::string::npos)
         << messages[0];
     EXPECT_NE(messages[1].find(file), std::string::npos) << messages[1];
+}
+
+// Every file dialog of the window (the menu's open and save dialogs, the
+// plug-ins' open and save dialogs and folder picker), "/proc/" typed into
+// its name and Esc: the window thread never reads a listed file, and the
+// dialog is gone within a second.
+TEST_F(WindowDialogs, EveryFileDialogClosesOnEscapeAfterProcIsTyped) {
+    auto set_save = HOST_FUNCTION(set_save_dialog_params);
+    auto set_open = HOST_FUNCTION(set_open_dialog_params);
+    set_save(nullptr, u"Workbook|*.xlsx", u"report", 0);
+    set_open(nullptr, u"Workbook|*.xlsx", 0);
+    auto open_dialog = HOST_FUNCTION(open_file_dialog);
+    auto save_dialog = HOST_FUNCTION(save_dialog);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"File > Open (Ctrl+O)",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(show_active(*window_));
+             x_keys::click(window_.get(), Qt::Key_O, Qt::ControlModifier);
+         }},
+        {"add a model", [this] { window_->add_model_action()->trigger(); }},
+        {"open a project", [this] { window_->open_project_action()->trigger(); }},
+        {"save the project", [this] { window_->save_project_action()->trigger(); }},
+        {"a plug-in's open dialog", [&] { open_dialog(nullptr, false); }},
+        {"a plug-in's save dialog", [&] { save_dialog(nullptr, false); }},
+        {"a plug-in's folder picker", [&] { save_dialog(nullptr, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false, closed = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* d = qobject_cast<QFileDialog*>(w.window);
+            ASSERT_NE(d, nullptr);
+            asked = true;
+            closed = file_dialog_probe::type_proc_then_escape(d);
+        });
+        c.open();
+        ClearModalAnswers();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(closed);
+    }
 }
 
 // The theme from the menu: the host's theme, and the window in its colours.

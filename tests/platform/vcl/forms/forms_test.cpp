@@ -1,15 +1,21 @@
 #include "platform/vcl/forms/forms.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidgetAction>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/pages.h"
 #include "platform/vcl/messages/qt_strings.h"
+#include "tests/common/file_dialog_probe.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/temp_dir.h"
 
@@ -269,6 +276,71 @@ TEST(FileDialogs, FiltersAndAnAnsweredSaveDialog) {
         Automation headless(true);
         EXPECT_FALSE(save.Execute()); // nobody to answer: cancelled
     }
+}
+
+// The names of the files of a folder opened by anyone while the watch was
+// on (the folder's own openings aside).
+std::vector<std::string> opened_files(int watch) {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if (event->len > 0 && event->name[0]) names.emplace_back(event->name);
+            p += sizeof(inotify_event) + event->len;
+        }
+    return names;
+}
+
+// The open and save dialogs list a folder with a file whose name tells no
+// type and a named pipe, drawing every icon and type, without opening
+// either; typed "/proc/" into, they stay answerable and close on Esc.
+TEST(FileDialogs, ListWithoutReadingAnyFileAndCloseOnEscapeAfterProc) {
+    TempDir dir;
+    std::ofstream(dir.path() / "notes") << "plain words, no type in the name\n";
+    ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir.path().c_str(), IN_OPEN | IN_ACCESS), 0);
+    Automation automation;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        std::unique_ptr<TOpenDialog> dialog =
+            save ? std::make_unique<TSaveDialog>() : std::make_unique<TOpenDialog>();
+        dialog->InitialDir = FromQString(QString::fromStdString(dir.path().string()));
+        bool listed = false, closed = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* d = qobject_cast<QFileDialog*>(w.window);
+            ASSERT_NE(d, nullptr);
+            auto* model = d->findChild<QFileSystemModel*>();
+            ASSERT_NE(model, nullptr);
+            const QModelIndex folder = model->index(QString::fromStdString(dir.path().string()));
+            QElapsedTimer waited;
+            waited.start();
+            // The pipe is listed only with the system files; the file is.
+            const QModelIndex notes =
+                model->index(QString::fromStdString((dir.path() / "notes").string()));
+            while (model->rowCount(folder) < 1 && waited.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            listed = notes.isValid() && model->rowCount(folder) >= 1;
+            // Everything the list shows: icons, types, the painted dialog.
+            for (int row = 0; row < model->rowCount(folder); ++row) {
+                (void)model->data(model->index(row, 0, folder), Qt::DecorationRole);
+                (void)model->data(model->index(row, 2, folder), Qt::DisplayRole);
+            }
+            (void)d->grab();
+            // A moment for the model's gathering thread.
+            waited.restart();
+            while (waited.elapsed() < 300)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            closed = file_dialog_probe::type_proc_then_escape(d);
+        });
+        EXPECT_FALSE(dialog->Execute());
+        EXPECT_TRUE(listed);
+        EXPECT_TRUE(closed);
+    }
+    EXPECT_EQ(opened_files(watch), std::vector<std::string>{});
+    close(watch);
 }
 
 TEST(ColorDialog, CustomColoursGoInAndComeBack) {
