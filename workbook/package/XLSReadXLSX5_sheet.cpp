@@ -1443,7 +1443,8 @@ int32_t TXLSReadSheetData::InlineString(const TCellBytes& c) {
         const PXLSString record = sst.GetItems(seen);
         if (record && TXLSString::Of(record).Options == 0 &&
             size_t(TXc12DataSST::GetLength(record)) == bytes.size() &&
-            std::memcmp(TXc12DataSST::GetDataPointer(record), bytes.data(), bytes.size()) == 0)
+            (bytes.empty() || // "<t/>": no bytes to compare
+             std::memcmp(TXc12DataSST::GetDataPointer(record), bytes.data(), bytes.size()) == 0))
             return seen;
     }
     seen = sst.AddString(UnicodeString(bytes.begin(), bytes.end()));
