@@ -1290,8 +1290,9 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
     const TXLSFormulaTable table = tables->GetTable(index);
     const int32_t dataRow1 = table.Ref.Row1 + table.HeaderRowCount;
     const int32_t dataRow2 = table.Ref.Row2 - table.TotalsRowCount;
-    uint32_t p2 = parts.empty() ? first.Pos.P2 : parts.back().Token->Pos.P2;
-    if (named) p2 = FTokens->GetItems(i - 1).Pos.P2; // the closing bracket
+    // The reference runs to its last part (its closing bracket has no place
+    // of its own in the tokens).
+    const uint32_t p2 = parts.empty() ? first.Pos.P2 : parts.back().Token->Pos.P2;
     // Blanks before the reference belong to its table token (or its only part).
     const int32_t blanks = FAttrData;
     if (named) FAttrData = 0;
@@ -1558,6 +1559,22 @@ UnicodeString TXLSFormulaEncoder::DumpToken(int32_t h) const {
     case xptgSpaceAfter:
         return p[1] == 1 ? UnicodeString(u"{ws after}")
                          : u"{ws after * " + XLSIntToStr(p[1]) + u"}";
+    case xptgRef3d:
+    case xptgRef3dRange:
+    case xptgRefExt:
+    case xptgRefExtRange:
+    case xptgArea3d:
+    case xptgArea3dRange:
+    case xptgAreaExt:
+    case xptgAreaExtRange:
+    case xptgRef3dErr:
+    case xptgRef3dRangeErr:
+    case xptgArea3dErr:
+    case xptgArea3dRangeErr:
+        // A reference with its sheets or book as the formula text shows it:
+        // the token alone is a token string the decoder reads.
+        return TXLSFormulaDecoder(FManager).Decode(nullptr, FSheetId, p, nullptr, G_XLSPtgsSize[c],
+                                                   false);
     default:
         return u"{?}";
     }

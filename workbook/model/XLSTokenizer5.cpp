@@ -1156,4 +1156,14 @@ void TXLSTokenizer::Postcheck() {
                             after == xttRPar || IsOperatorType(after, xttOpRange);
         t.TokenType = layout ? xttWhitespace : xttOpISect;
     }
+    // Blanks, table ends and characters no rule took have no place in the
+    // text of their own (the tokenizer used the blanks' places only to join
+    // runs of them).
+    for (int32_t i = 0; i < n; ++i) {
+        TXLSToken& t = FTokenList->GetItems(i);
+        const TXLSTokenType k = t.TokenType;
+        if (k == xttSpace || k == xttWhitespace || k == xttOpISect || k == xttRSqBracket ||
+            k == xttNone)
+            t.Pos = TXLSTokenPos{};
+    }
 }

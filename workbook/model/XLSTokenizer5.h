@@ -97,7 +97,8 @@ enum TXLSTokenValType : uint8_t {
 };
 
 // 1-based positions of a token's first and last character; 0 for tokens
-// without a place in the text.
+// without a place in the text: blanks (also those of an intersection),
+// the end of a table reference and characters no rule took.
 struct TXLSTokenPos {
     uint32_t P1 = 0;
     uint32_t P2 = 0;

@@ -350,6 +350,25 @@ TEST_F(EncoderTest, DebugItemsPlaceTokens) {
     EXPECT_EQ(codec.encoder.Dump(), u"A1 {ws} 2 SUM(2) ");
 }
 
+// The dump shows references to other sheets and books as the formula text
+// does.
+TEST_F(EncoderTest, TheDumpShowsReferencesWithTheirSheetsAndBooks) {
+    const struct {
+        const char16_t* formula;
+        const char16_t* dump;
+    } cases[] = {
+        {u"Data!$B$2+1", u"Data!$B$2 1 + "},
+        {u"SUM(Sheet2:Data!A1:B2)", u"Sheet2:Data!A1:B2 SUM(1) "},
+        {u"'My Sheet'!A1", u"'My Sheet'!A1 "},
+        {u"[1]Data!C3", u"'[Budget 2023.xlsx]Data'!C3 "},
+        {u"A1", u"A1 "},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(codec.Encode(c.formula).empty()) << Utf8(c.formula);
+        EXPECT_EQ(Utf8(codec.encoder.Dump()), Utf8(c.dump));
+    }
+}
+
 TEST(IsSimpleName, OneReferenceOrArea) {
     FormulaCodec codec;
     FillCorpusWorkbook(codec.wb);

@@ -228,9 +228,59 @@ TEST(XLSTokenizer, RecordingErrorsLeavesUnknownCharacters) {
     EXPECT_FALSE(reports.empty());
 }
 
+// Blanks, the end of a table reference and a character no rule took carry
+// no position; the tokens around them keep theirs.
+TEST(XLSTokenizer, BlanksTableEndsAndUnknownCharactersHaveNoPosition) {
+    TXLSErrorManager errors;
+    TXLSErrorList reports;
+    errors.SetErrorList(&reports);
+    TXLSTokenizer t(errors);
+    const struct {
+        const char16_t* formula;
+        TXLSTokenType placeless; // one of the tokens without a position
+    } cases[] = {
+        {u" A1+1", xttWhitespace},
+        {u"A1+1  ", xttSpace},
+        {u"A1 + 1", xttWhitespace},
+        {u"A1 B1", xttOpISect},
+        {u"Table1[Col1]", xttRSqBracket},
+        {u"Table1[[#Data],[Col1]]", xttRSqBracket},
+        {u"1+?", xttNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.formula));
+        t.SetFormula(c.formula);
+        TXLSTokenList list;
+        ASSERT_TRUE(t.Parse(list));
+        bool met = false;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            const TXLSToken& token = list.GetItems(i);
+            const TXLSTokenType k = token.TokenType;
+            const bool placeless = k == xttSpace || k == xttWhitespace || k == xttOpISect ||
+                                   k == xttRSqBracket || k == xttNone;
+            met = met || k == c.placeless;
+            if (placeless) {
+                EXPECT_EQ(token.Pos.P1, 0u) << int(k);
+                EXPECT_EQ(token.Pos.P2, 0u) << int(k);
+            } else {
+                EXPECT_GT(token.Pos.P1, 0u) << int(k);
+                EXPECT_GE(token.Pos.P2, token.Pos.P1) << int(k);
+            }
+        }
+        EXPECT_TRUE(met);
+    }
+    // Blanks met in two steps still make one token.
+    t.SetFormula(u"A1  +1");
+    TXLSTokenList list;
+    ASSERT_TRUE(t.Parse(list));
+    ASSERT_GE(list.Count(), 3);
+    EXPECT_EQ(list.GetItems(2).TokenType, xttWhitespace);
+    EXPECT_EQ(list.GetAsInteger(2), 2);
+}
+
 // Operands and function openings as openpyxl sees them: "O first last" and
 // "F first last", 1-based, joined by "|".
-std::string Boundaries(const TXLSTokenList& list) {
+std::string Boundaries(const TXLSTokenList& list, const UnicodeString& formula) {
     std::vector<std::tuple<char, uint32_t, uint32_t>> items;
     auto part = [](TXLSTokenType t) {
         return t == xttWorkbookName || t == xttSheetName || t == xttExclamation ||
@@ -251,7 +301,12 @@ std::string Boundaries(const TXLSTokenList& list) {
                     list.GetItems(i + 1).TokenType == xttColon))
                 ++i;
             if (i + 1 < list.Count() && list.GetItems(i + 1).TokenType == xttRSqBracket) ++i;
-            p2 = list.GetItems(i).Pos.P2;
+            // The table's end has no place of its own: the reference runs on
+            // over the closing brackets behind its last part.
+            for (int32_t k = i; k > 0 && p2 == t.Pos.P2; --k)
+                if (list.GetItems(k).Pos.P2 != 0) p2 = list.GetItems(k).Pos.P2;
+            while (p2 < formula.size() && formula[p2] == u']')
+                ++p2;
             items.emplace_back('O', t.Pos.P1, p2);
             open = false;
             continue;
@@ -313,7 +368,7 @@ TEST(XLSTokenizer, CorpusBoundariesAgreeWithOpenpyxl) {
         try {
             ASSERT_TRUE(t.Parse(list)) << Utf8(f);
             if (compared) {
-                EXPECT_EQ(Boundaries(list), line) << Utf8(f);
+                EXPECT_EQ(Boundaries(list, f), line) << Utf8(f);
             }
         } catch (const VURORException& e) {
             ADD_FAILURE() << Utf8(f) << ": " << e.what();
