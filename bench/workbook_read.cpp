@@ -4,7 +4,10 @@
 // from small vocabularies, 6 numbers, a boolean; a bold header, thin borders
 // on every cell, a fill on every 10th row, two outline levels) is written by
 // Debian's libxlsxwriter (shared strings, as a normal save writes them) into
-// the temporary folder; LibreOffice converts that file to its own xlsx once
+// the temporary folder, and once more in its constant-memory mode (each text
+// as an inline string, `t="inlineStr"`, as streaming writers write them:
+// the same sheet with inline strings beside it with shared strings);
+// LibreOffice converts the first file to its own xlsx once
 // (`soffice --convert-to xlsx`, kept as tavro_read_bench_<rows>_libreoffice
 // .xlsx in the temporary folder for later runs; its markup differs: seven
 // attributes on every row, `t="n"` on numbers, the booleans as formulas
@@ -24,18 +27,21 @@
 // the numbers, counts the texts' characters and the true booleans.
 //
 //   workbook_read_bench [rows] [--api] [--runs N] [--engine N] [--keep] [--child PROGRAM]
-//                                        (default 100,000 rows, 9 runs)
+//                       [--no-libreoffice]  (default 100,000 rows, 9 runs)
 //
 // Each reader runs as a process of its own (the engine as this program with
 // --read-once FILE), all four in turn N times (each workbook by the engine,
 // then by openpyxl), so that a change in the machine's load meets them alike.
 // Every run gives the whole process's wall and processor time (what a user
-// waits for, start-up included) and the reader's own times inside it (the
+// waits for, start-up included), its peak resident memory, and the reader's
+// own times inside it (the
 // engine's from its clocks, openpyxl's from time.perf_counter and
-// time.process_time); the medians of the runs, the ratios openpyxl / engine
-// for each workbook and the engine's time on LibreOffice's workbook over its
-// time on libxlsxwriter's close the report, and all sums must agree. Without
-// LibreOffice the libxlsxwriter workbook alone is read. --engine N reads each
+// time.process_time); the medians of the runs with their ranges, the ratios
+// openpyxl / engine for each workbook, the engine's time and memory on the
+// inline strings over the shared strings and its time on LibreOffice's
+// workbook over its time on libxlsxwriter's close the report, and all sums
+// must agree. Without LibreOffice (or with --no-libreoffice) the two
+// libxlsxwriter workbooks alone are read. --engine N reads each
 // workbook N times with the engine alone in this process (best and median
 // wall and processor time) and leaves openpyxl out, for profiling the reader;
 // --keep leaves the libxlsxwriter workbook in the temporary folder; --child
@@ -55,7 +61,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "platform/win/code_page.h"
 #include "tests/common/run_program.h"
@@ -86,6 +94,7 @@ double Number(long r, int c) {
 struct TXlsxWriter {
     void* Library = nullptr;
     decltype(&workbook_new) New = nullptr;
+    decltype(&workbook_new_opt) NewOpt = nullptr;
     decltype(&workbook_add_worksheet) AddWorksheet = nullptr;
     decltype(&workbook_add_format) AddFormat = nullptr;
     decltype(&format_set_bold) SetBold = nullptr;
@@ -114,6 +123,7 @@ struct TXlsxWriter {
             }
         };
         find(New, "workbook_new");
+        find(NewOpt, "workbook_new_opt");
         find(AddWorksheet, "workbook_add_worksheet");
         find(AddFormat, "workbook_add_format");
         find(SetBold, "format_set_bold");
@@ -128,14 +138,17 @@ struct TXlsxWriter {
     }
 };
 
-bool WriteReport(long rows, const std::string& file) {
+// The report sheet; in constant-memory mode every text as an inline string.
+bool WriteReport(long rows, const std::string& file, bool inlineStrings) {
     TXlsxWriter lxw;
     std::string error;
     if (!lxw.Load(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    lxw_workbook* book = lxw.New(file.c_str());
+    lxw_workbook_options options{};
+    options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* book = inlineStrings ? lxw.NewOpt(file.c_str(), &options) : lxw.New(file.c_str());
     if (!book) return false;
     lxw_worksheet* sheet = lxw.AddWorksheet(book, "Report");
     lxw_format* header = lxw.AddFormat(book);
@@ -178,7 +191,9 @@ total = 0.0
 for (value,) in book.worksheets[0].iter_rows(min_row=2, min_col=6, max_col=6, values_only=True):
     total += value
 book.close()
-print("%.6f %.6f %.17g 0 0" % (time.perf_counter() - start, time.process_time() - cpu, total))
+hwm = [l.split()[1] for l in open("/proc/self/status") if l.startswith("VmHWM:")][0]
+print("%.6f %.6f %.17g 0 0 %s" % (time.perf_counter() - start, time.process_time() - cpu, total,
+                                  hwm))
 )";
 
 // Every cell below the header: numbers summed, texts' characters and true
@@ -204,9 +219,24 @@ for row in book.worksheets[0].iter_rows(min_row=2, values_only=True):
         else:
             total += value
 book.close()
-print("%.6f %.6f %.17g %d %d" % (time.perf_counter() - start, time.process_time() - cpu, total,
-                                 chars, trues))
+hwm = [l.split()[1] for l in open("/proc/self/status") if l.startswith("VmHWM:")][0]
+print("%.6f %.6f %.17g %d %d %s" % (time.perf_counter() - start, time.process_time() - cpu, total,
+                                    chars, trues, hwm))
 )";
+
+// The peak resident set of this process so far, in KiB (VmHWM: the
+// resource usage's maximum of a spawned child keeps its parent's peak across
+// the exec).
+long PeakKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
 
 // Processor time (user and system) of this process so far, in seconds.
 double CpuSeconds() {
@@ -285,6 +315,7 @@ double Median(std::vector<double> v) {
 // times it took inside, and its sum.
 struct ProcessRun {
     double wall = 0, cpu = 0, innerWall = 0, innerCpu = 0, sum = NAN;
+    double mib = 0; // peak resident memory (the reader's own)
     long chars = -1, trues = -1;
     bool ok = false;
     std::string err;
@@ -299,8 +330,11 @@ ProcessRun RunReader(const std::vector<std::string>& command) {
     const ProgramResult r = run_program(command);
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu = r.cpu_seconds;
-    run.ok = r.status == 0 && std::sscanf(r.out.c_str(), "%lf %lf %lf %ld %ld", &run.innerWall,
-                                          &run.innerCpu, &run.sum, &run.chars, &run.trues) == 5;
+    long kib = 0;
+    run.ok = r.status == 0 && std::sscanf(r.out.c_str(), "%lf %lf %lf %ld %ld %ld", &run.innerWall,
+                                          &run.innerCpu, &run.sum, &run.chars, &run.trues,
+                                          &kib) >= 5; // an older build's child gives no peak
+    run.mib = double(kib) / 1024;
     run.err = r.err;
     return run;
 }
@@ -346,7 +380,7 @@ struct Producer {
 int main(int argc, char** argv) {
     long rows = 100000;
     int engineRuns = 0, runs = 9;
-    bool keep = false, api = false;
+    bool keep = false, api = false, libreOffice = true;
     std::string child; // the engine's process: this program unless --child names one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -355,8 +389,8 @@ int main(int argc, char** argv) {
             // the file: every cell through the getters).
             const bool all = i + 2 < argc && std::string(argv[i + 2]) == "api";
             const EngineRun run = all ? ReadThroughApi(argv[i + 1]) : ReadWithEngine(argv[i + 1]);
-            std::printf("%.6f %.6f %.17g %ld %ld\n", run.wall, run.cpu, run.sum, run.chars,
-                        run.trues);
+            std::printf("%.6f %.6f %.17g %ld %ld %ld\n", run.wall, run.cpu, run.sum, run.chars,
+                        run.trues, PeakKiB());
             return 0;
         }
         if (arg == "--engine" && i + 1 < argc)
@@ -367,28 +401,39 @@ int main(int argc, char** argv) {
             keep = true;
         else if (arg == "--api")
             api = true;
+        else if (arg == "--no-libreoffice")
+            libreOffice = false;
         else if (arg == "--child" && i + 1 < argc)
             child = argv[++i];
         else
             rows = std::atol(argv[i]);
     }
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("tavro_read_bench_" + std::to_string(rows) + ".xlsx"))
-                                 .string();
-    if (!WriteReport(rows, file)) {
-        std::fprintf(stderr, "libxlsxwriter could not write %s\n", file.c_str());
-        return 1;
-    }
-    std::vector<Producer> producers = {{"libxlsxwriter", file, {}, {}}};
-    std::string why;
-    const std::string copy = LibreOfficeCopy(file, rows, why);
+    const auto temp = std::filesystem::temp_directory_path();
+    const std::string file =
+        (temp / ("tavro_read_bench_" + std::to_string(rows) + ".xlsx")).string();
+    const std::string inlineFile =
+        (temp / ("tavro_read_bench_" + std::to_string(rows) + "_inline.xlsx")).string();
+    for (const auto& [name, inlineStrings] : {std::pair{&file, false}, {&inlineFile, true}})
+        if (!WriteReport(rows, *name, inlineStrings)) {
+            std::fprintf(stderr, "libxlsxwriter could not write %s\n", name->c_str());
+            return 1;
+        }
+    std::vector<Producer> producers = {{"libxlsxwriter", file, {}, {}},
+                                       {"inline", inlineFile, {}, {}}};
+    std::string why = "--no-libreoffice";
+    const std::string copy = libreOffice ? LibreOfficeCopy(file, rows, why) : "";
     if (!copy.empty()) producers.push_back({"LibreOffice", copy, {}, {}});
     for (const Producer& p : producers)
         std::printf("workbook of %s: %s, %ld rows x %d columns, %.1f MB\n", p.name, p.file.c_str(),
                     rows, kCols, double(std::filesystem::file_size(p.file)) / 1e6);
     if (copy.empty()) std::printf("LibreOffice's workbook: not made (%s)\n", why.c_str());
+    std::printf("workbook of inline: libxlsxwriter's in its constant-memory mode, every text an "
+                "inline string\n");
     auto done = [&](int status) {
-        if (!keep) std::filesystem::remove(file);
+        if (!keep) {
+            std::filesystem::remove(file);
+            std::filesystem::remove(inlineFile);
+        }
         return status;
     };
 
@@ -419,11 +464,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", api ? "each reader reads every cell below the header (the engine "
                               "through the worksheet's getters)"
                             : "each reader sums column F (the engine from the cell store)");
-    std::printf("%-14s %-9s %3s %10s %10s %12s %12s\n", "workbook of", "reader", "run", "process s",
-                "cpu s", "inside s", "inside cpu");
+    std::printf("%-14s %-9s %3s %10s %10s %12s %12s %9s\n", "workbook of", "reader", "run",
+                "process s", "cpu s", "inside s", "inside cpu", "peak MiB");
     auto show = [](const Producer& p, const char* who, int i, const ProcessRun& r) {
-        std::printf("%-14s %-9s %3d %10.3f %10.3f %12.3f %12.3f\n", p.name, who, i, r.wall, r.cpu,
-                    r.innerWall, r.innerCpu);
+        std::printf("%-14s %-9s %3d %10.3f %10.3f %12.3f %12.3f %9.1f\n", p.name, who, i, r.wall,
+                    r.cpu, r.innerWall, r.innerCpu, r.mib);
         std::fflush(stdout);
     };
     // Run by run, both producers' workbooks, each by the engine then by
@@ -454,35 +499,59 @@ int main(int argc, char** argv) {
         return Median(values);
     };
     struct Medians {
-        double wall, cpu, innerWall, innerCpu;
+        double wall, cpu, innerWall, innerCpu, mib;
     };
     auto medians = [&](const std::vector<ProcessRun>& v) {
         return Medians{median(v, &ProcessRun::wall), median(v, &ProcessRun::cpu),
-                       median(v, &ProcessRun::innerWall), median(v, &ProcessRun::innerCpu)};
+                       median(v, &ProcessRun::innerWall), median(v, &ProcessRun::innerCpu),
+                       median(v, &ProcessRun::mib)};
     };
-    std::printf("medians of %d runs\n", runs);
+    // The lowest and highest of the runs.
+    auto range = [](const std::vector<ProcessRun>& v, double ProcessRun::*field) {
+        const auto [lo, hi] =
+            std::minmax_element(v.begin(), v.end(), [&](const ProcessRun& a, const ProcessRun& b) {
+                return a.*field < b.*field;
+            });
+        return std::pair{(*lo).*field, (*hi).*field};
+    };
+    std::printf("medians of %d runs (ranges: process s, cpu s, peak MiB)\n", runs);
     std::vector<Medians> engineMedians;
     for (const Producer& p : producers) {
         const Medians e = medians(p.engine), o = medians(p.peer);
         engineMedians.push_back(e);
-        std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", p.name, "engine", "",
-                    e.wall, e.cpu, e.innerWall, e.innerCpu, p.engine.back().sum);
-        std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", p.name, "openpyxl",
-                    "", o.wall, o.cpu, o.innerWall, o.innerCpu, p.peer.back().sum);
+        for (const auto& [who, m, v] :
+             {std::tuple{"engine", e, &p.engine}, {"openpyxl", o, &p.peer}}) {
+            const auto w = range(*v, &ProcessRun::wall), c = range(*v, &ProcessRun::cpu),
+                       r = range(*v, &ProcessRun::mib);
+            std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f %9.1f  (%.3f-%.3f, %.3f-%.3f, "
+                        "%.1f-%.1f)  sum %.17g\n",
+                        p.name, who, "", m.wall, m.cpu, m.innerWall, m.innerCpu, m.mib, w.first,
+                        w.second, c.first, c.second, r.first, r.second, v->back().sum);
+        }
         std::printf("%s: ratio openpyxl / engine: whole processes %.1f wall, %.1f cpu; inside "
                     "%.1f wall, %.1f cpu; sums %s\n",
                     p.name, o.wall / e.wall, o.cpu / e.cpu, o.innerWall / e.innerWall,
                     o.innerCpu / e.innerCpu,
                     p.peer.back().Agrees(p.engine.back()) ? "agree" : "DIFFER");
     }
-    if (engineMedians.size() == 2) {
+    {
         const Medians& a = engineMedians[0];
         const Medians& b = engineMedians[1];
+        std::printf("engine, inline strings / shared strings: whole processes %.2f wall, %.2f cpu, "
+                    "%.2f peak memory; inside %.2f wall, %.2f cpu; sums %s\n",
+                    b.wall / a.wall, b.cpu / a.cpu, b.mib / a.mib, b.innerWall / a.innerWall,
+                    b.innerCpu / a.innerCpu,
+                    producers[0].engine.back().Agrees(producers[1].engine.back()) ? "agree"
+                                                                                  : "DIFFER");
+    }
+    if (engineMedians.size() == 3) {
+        const Medians& a = engineMedians[0];
+        const Medians& b = engineMedians[2];
         std::printf(
             "engine, LibreOffice's workbook / libxlsxwriter's: whole processes %.2f wall, "
             "%.2f cpu; inside %.2f wall, %.2f cpu; sums %s\n",
             b.wall / a.wall, b.cpu / a.cpu, b.innerWall / a.innerWall, b.innerCpu / a.innerCpu,
-            producers[0].engine.back().Agrees(producers[1].engine.back()) ? "agree" : "DIFFER");
+            producers[0].engine.back().Agrees(producers[2].engine.back()) ? "agree" : "DIFFER");
     }
     return done(0);
 }
