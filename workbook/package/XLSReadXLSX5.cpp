@@ -94,6 +94,10 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
         if (FManager->FWorksheets->GetItems(i)->IsDialogSheet)
             ReadDialogSheet(*FManager->FWorksheets->GetItems(i));
     ReadKeptUserShapes();
+    // What the package's own parts held that is not known (content types,
+    // relationships) is told as the other parts' unknown markup is.
+    for (const UnicodeString& warning : Package().Warnings())
+        HandleParseError(warning);
     Package().Close();
 }
 

@@ -294,8 +294,14 @@ void TXLSReadXLSX::ReadKeptUserShapes() {
     FManager->FFileData->ForEachSaved([this](TXLSSavedFileData& part) {
         if (part.FType != opc_types::OfficeRel(u"chartUserShapes") || !part.FData) return;
         auto model = std::make_unique<xpgParseDrawing::TXLSUserShapesPart>();
-        model->FDoc.GetErrors().SetErrorEvent(
-            [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+        model->FDoc.GetErrors().SetErrorEvent([this, &part](TXpgPErrors& errors) {
+            if (errors.FKind == xemUnknownValue && FManager->FErrors)
+                FManager->FErrors->Warning(u"the chart shapes \"" + part.FTarget + u"\": " +
+                                               errors.FErrorText,
+                                           kErrCellValueRead);
+            else
+                HandleParseError(errors.FErrorText);
+        });
         part.FData->SetPosition(0);
         try {
             model->FDoc._LoadFromStream(*part.FData, true);
@@ -342,8 +348,15 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
     } release{graphics};
     graphics.FXLSOPC = &opc;
     ReadMedia();
-    doc->GetErrors().SetErrorEvent(
-        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+    // A value read as not set, or an object left out (a chart naming no
+    // part), changes what the drawing shows: a warning of the sheet, told
+    // also where unknown markup is not.
+    doc->GetErrors().SetErrorEvent([this](TXpgPErrors& errors) {
+        if (errors.FKind == xemUnknownValue)
+            SheetWarning(u"drawing", errors.FErrorText);
+        else
+            HandleParseError(errors.FErrorText);
+    });
     doc->_LoadFromStream(*stream, false);
     doc->GetErrors().SetErrorEvent(nullptr);
     FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();

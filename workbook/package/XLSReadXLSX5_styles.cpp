@@ -304,6 +304,17 @@ void TXLSReadXLSX::ReadCellStyles() {
     }
 }
 
+namespace {
+
+// A colour a differential format does not state is the plain automatic
+// colour (without the Auto mark of one read as automatic): the format leaves
+// that colour of the cell as it is, and is written without it.
+void KeepUnstated(const x::TCT_Color& e, TXc12Color& color) {
+    if (!e.Available()) color = TXc12Color();
+}
+
+} // namespace
+
 void TXLSReadXLSX::ReadDXFs() {
     TXc12DXFs& dxfs = *FManager->FStyleSheet->FDXFs;
     const x::TCT_DxfXpgList& list = FXML->GetStyleSheet().FDxfs.FDxfXpgList;
@@ -313,6 +324,7 @@ void TXLSReadXLSX::ReadDXFs() {
         if (e.FFont.Available()) {
             TXc12Font& font = *dxf->AddFont();
             GetFont(e.FFont, font);
+            KeepUnstated(e.FFont.FColor, font.FColor);
             // What the rule turns on or off, both kept: <b val="0"/> turns
             // bold off on a cell whose own font is bold.
             const x::TCT_Font& f = e.FFont;
@@ -331,9 +343,27 @@ void TXLSReadXLSX::ReadDXFs() {
             format.FValue = e.FNumFmt.FFormatCode;
             format.FIndex = e.FNumFmt.FNumFmtId;
         }
-        if (e.FFill.Available()) GetFill(e.FFill, *dxf->AddFill());
+        if (e.FFill.Available()) {
+            TXc12Fill& fill = *dxf->AddFill();
+            GetFill(e.FFill, fill);
+            if (!fill.GetGradientFill()) {
+                KeepUnstated(e.FFill.FPatternFill.FFgColor, fill.FFgColor);
+                KeepUnstated(e.FFill.FPatternFill.FBgColor, fill.FBgColor);
+            }
+        }
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, *dxf->AddAlignment());
-        if (e.FBorder.Available()) GetBorders(e.FBorder, *dxf->AddBorder());
+        if (e.FBorder.Available()) {
+            TXc12Border& border = *dxf->AddBorder();
+            GetBorders(e.FBorder, border);
+            const x::TCT_Border& b = e.FBorder;
+            KeepUnstated(b.FLeft.FColor, border.FLeft.FColor);
+            KeepUnstated(b.FRight.FColor, border.FRight.FColor);
+            KeepUnstated(b.FTop.FColor, border.FTop.FColor);
+            KeepUnstated(b.FBottom.FColor, border.FBottom.FColor);
+            KeepUnstated(b.FDiagonal.FColor, border.FDiagonal.FColor);
+            KeepUnstated(b.FVertical.FColor, border.FVertical.FColor);
+            KeepUnstated(b.FHorizontal.FColor, border.FHorizontal.FColor);
+        }
         if (e.FProtection.Available()) dxf->SetProtection(GetProtections(e.FProtection));
         ReadExtensions(e.FExtLst, dxf->FExtLst);
     }

@@ -631,7 +631,10 @@ void TXLSWriteXLSX::OnWriteHyperlink(TXpgElement* item, bool& more) {
         e.FLocation = h.Address;
     } else {
         e.FLocation = h.Location;
-        // Every hyperlink gets its own relationship, also when addresses repeat.
-        e.FR_Id = Package().CreateHyperlink(FOPCSheet, h.Address)->GetId();
+        // Every hyperlink gets its own relationship, also when addresses
+        // repeat. A link without an address (a file may hold one with
+        // neither a relationship nor a location) gets none: a relationship
+        // without a target is one that no reader can follow.
+        if (!h.Address.empty()) e.FR_Id = Package().CreateHyperlink(FOPCSheet, h.Address)->GetId();
     }
 }

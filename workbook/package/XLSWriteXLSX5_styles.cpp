@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 
@@ -25,6 +26,14 @@ constexpr int32_t kFirstCustomNumFmtId = 164;
 
 bool Bit(uint32_t set, int bit) {
     return (set >> bit) & 1u;
+}
+
+// Whether a colour of a differential format was stated: one read from a
+// file or given through the API. The plain automatic colour a new part has
+// (without the Auto mark of a colour read as automatic) states nothing, and
+// a differential format changes only the colours it states.
+bool Stated(const TXc12Color& color) {
+    return color.ColorType != exctAuto || color.Auto;
 }
 
 } // namespace
@@ -337,6 +346,10 @@ void TXLSWriteXLSX::WriteDXFs() {
         if (!dxf) continue;
         if (const TXc12Font* font = dxf->GetFont()) {
             GetFont(*font, d->FFont);
+            // A differential font names a scheme only when it has one (as a
+            // run's properties do): scheme "none" would set the cells' font.
+            if (font->GetScheme() == efsNone) d->FFont.FScheme.FVal = x::kEnumNotSet;
+            if (!Stated(font->FColor)) d->FFont.FColor.Clear();
             // A style the rule turns off is written as such (<b val="0"/>).
             const TXc12FontStyles stated = font->FStylesStated;
             d->FFont.FB.FStated = Bit(stated, xfsBold);
@@ -351,9 +364,32 @@ void TXLSWriteXLSX::WriteDXFs() {
             d->FNumFmt.FNumFmtId = numFmtIds.Id(*dxf->GetNumFmt());
             d->FNumFmt.FFormatCode = dxf->GetNumFmt()->GetValue();
         }
-        if (dxf->GetFill()) GetFill(*dxf->GetFill(), d->FFill);
+        if (const TXc12Fill* fill = dxf->GetFill()) {
+            GetFill(*fill, d->FFill);
+            if (!fill->GetGradientFill()) {
+                if (!Stated(fill->FFgColor)) d->FFill.FPatternFill.FFgColor.Clear();
+                if (!Stated(fill->FBgColor)) d->FFill.FPatternFill.FBgColor.Clear();
+            }
+        }
         if (dxf->GetAlignment()) GetAlignment(*dxf->GetAlignment(), d->FAlignment);
-        if (dxf->GetBorder()) GetBorders(*dxf->GetBorder(), d->FBorder);
+        if (const TXc12Border* border = dxf->GetBorder()) {
+            GetBorders(*border, d->FBorder);
+            // A colour the format does not state is left out, and a side it
+            // says nothing of (no line, no colour) rather than written empty.
+            const std::pair<const TXc12BorderPr*, x::TCT_BorderPr*> sides[] = {
+                {&border->FLeft, &d->FBorder.FLeft},
+                {&border->FRight, &d->FBorder.FRight},
+                {&border->FTop, &d->FBorder.FTop},
+                {&border->FBottom, &d->FBorder.FBottom},
+                {&border->FDiagonal, &d->FBorder.FDiagonal},
+                {&border->FVertical, &d->FBorder.FVertical},
+                {&border->FHorizontal, &d->FBorder.FHorizontal}};
+            for (const auto& [side, element] : sides) {
+                if (Stated(side->FColor)) continue;
+                element->FColor.Clear();
+                if (side->GetStyle() == cbsNone) element->FStyle = x::stbsNone;
+            }
+        }
         if (dxf->HasProtection()) GetProtection(dxf->GetProtection(), d->FProtection);
         WriteExtensions(dxf->FExtLst, d->FExtLst);
     }

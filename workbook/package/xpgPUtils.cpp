@@ -647,6 +647,7 @@ UnicodeString TrimText(const UnicodeString& text) {
 // ---- error sink --------------------------------------------------------------
 
 void TXpgPErrors::Error(TXpgErrorMsg kind, const UnicodeString& name, int row) {
+    FKind = kind;
     FErrorText = u"Row " + XmlIntToStr(row) + u": " +
                  (kind == xemUnknownAttribute ? u"Unknown Attribute \""
                   : kind == xemUnknownElement ? u"Unknown Element \""

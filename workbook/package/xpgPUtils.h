@@ -102,6 +102,9 @@ public:
     void GetDuplicates() {}
 
     bool FNoDuplicates = false;
+    // The last report: its kind (an unknown value means a value read as not
+    // set, or an object left out) and its text.
+    TXpgErrorMsg FKind = xemUnknownAttribute;
     UnicodeString FErrorText;
     TErrorEvent FErrorEvent;
 };

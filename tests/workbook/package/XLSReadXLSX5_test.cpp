@@ -169,6 +169,58 @@ std::vector<std::string> DumpRows(DARAViroZuzudER5& book, int32_t sheet = 0) {
 // ---- workbooks other programs wrote
 // ---------------------------------------------------------------
 
+// What a reader of any part reports and reads on reaches the workbook's
+// error list, and the load goes on: a chart of a drawing whose relationship
+// names no part is left out with a warning of its sheet (told also while
+// unknown markup is not), markup the package's own parts do not know as the
+// other parts' unknown markup.
+TEST(ReadXLSX, EveryReadersReportReachesTheWorkbooksErrors) {
+    const std::string original = read_file(std::string(TAVRO_SOURCE_DIR) +
+                                           "/tests/data/workbook/producers/libxlsxwriter.xlsx");
+    const struct {
+        const char* part;
+        std::string from, to;
+        bool markup;          // told only while unknown markup is
+        const char* reported; // the report's text
+    } cases[] = {
+        {"xl/drawings/drawing1.xml", "r:id=\"rId2\"/>", "r:id=\"rId9\"/>", false,
+         "W3012: Invalid value in sheet \"More\", drawing: Row 0: Unknown Value \"r:id=rId9\""},
+        {"[Content_Types].xml", "<Default ", "<Unknown/><Default ", true,
+         "W2001: XML read error: \"[Content_Types].xml: Row 0: Unknown Element \"Unknown\"\""},
+        {"xl/_rels/workbook.xml.rels", "<Relationship ", "<Relationship Odd=\"1\" ", true,
+         "W2001: XML read error: \"xl/_rels/workbook.xml.rels: Row 0: Unknown Attribute "
+         "\"Odd\"\""},
+        {"xl/drawings/_rels/drawing1.xml.rels", "<Relationship ", "<Relationship Odd=\"2\" ", true,
+         "W2001: XML read error: \"xl/drawings/_rels/drawing1.xml.rels: Row 0: Unknown "
+         "Attribute \"Odd\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        Entries entries = ReadZip(original);
+        bool changed = false;
+        for (auto& [name, data] : entries) {
+            if (name != c.part) continue;
+            const size_t at = data.find(c.from);
+            ASSERT_NE(at, std::string::npos) << data;
+            data.replace(at, c.from.size(), c.to);
+            changed = true;
+        }
+        ASSERT_TRUE(changed);
+        for (const bool ignoreMarkup : {true, false}) {
+            DARAViroZuzudER5 book;
+            book.Errors().SetSaveToList(true);
+            book.Errors().FIgnoreXMLWarnings = ignoreMarkup;
+            ASSERT_EQ(LoadBytes(book, MakeZip(entries)), "");
+            std::vector<std::string> reports;
+            for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+                reports.push_back(Utf8(item.Text));
+            EXPECT_EQ(reports, ignoreMarkup && c.markup ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{c.reported});
+            EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "Name");
+        }
+    }
+}
+
 TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
     const std::vector<std::string> files = {
         "libreoffice.xlsx",           "openpyxl.xlsx",
@@ -1387,7 +1439,8 @@ TEST(ReadXLSX, ADifferentialFontThatTurnsStylesOffIsWrittenBackSo) {
     EXPECT_NE(formats.find("<dxf><font><b val=\"0\"/><i val=\"0\"/><strike val=\"0\"/>"),
               std::string::npos)
         << formats;
-    EXPECT_NE(formats.find("<dxf><font><b/><i val=\"0\"/><color"), std::string::npos) << formats;
+    EXPECT_NE(formats.find("<dxf><font><b/><i val=\"0\"/></font></dxf>"), std::string::npos)
+        << formats;
     // A cell font says nothing of styles it does not have.
     const std::string fonts = written.substr(0, written.find("</fonts>"));
     EXPECT_NE(fonts.find("<font><b/><color"), std::string::npos) << fonts;

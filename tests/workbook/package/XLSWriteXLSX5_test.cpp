@@ -1089,7 +1089,8 @@ TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
     ws.SetAsFloat(1, 0, std::nan(""));
     ws.SetAsFloat(1, 1, HUGE_VAL);
     ws.SetAsFloat(1, 2, -HUGE_VAL);
-    ws.SetAsFormula(2, 0, u"A1*2");
+    // A formula the engine can not calculate is saved without a result.
+    ws.SetAsFormula(2, 0, u"GCD(A1,2)");
     ws.SetAsFormula(2, 1, u"A2*2");
     ws.SetAsNumFormulaValue(2, 1, 2 * numbers[1]);
     const auto path = tmp.path() / "numbers.xlsx";
@@ -1101,7 +1102,8 @@ TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
          {"<c r=\"A1\"><v>15584.003472222223</v></c>",
           "<c r=\"A4\"><v>1.7976931348623157E308</v></c>", "<c r=\"B1\" t=\"e\"><v>#NUM!</v></c>",
           "<c r=\"B2\" t=\"e\"><v>#NUM!</v></c>", "<c r=\"B3\" t=\"e\"><v>#NUM!</v></c>",
-          "<c r=\"C1\"><f>A1*2</f></c>", "<c r=\"C2\"><f>A2*2</f><v>6.283185307179586</v></c>"})
+          "<c r=\"C1\"><f>GCD(A1,2)</f></c>",
+          "<c r=\"C2\"><f>A2*2</f><v>6.283185307179586</v></c>"})
         EXPECT_TRUE(Contains(sheet, cell)) << cell << "\n" << sheet;
     EXPECT_TRUE(Contains(parts["xl/workbook.xml"], "fullCalcOnLoad=\"1\""))
         << parts["xl/workbook.xml"];
@@ -1140,7 +1142,8 @@ TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
                                                        out.string(), {path.string()});
     ASSERT_TRUE(std::filesystem::exists(out / "numbers.csv")) << converted.out << converted.err;
     const std::string csv = read_file(out / "numbers.csv");
-    EXPECT_TRUE(Contains(csv, "15584.0034722222,#NUM!,31168.0069444444\n")) << csv;
+    // LibreOffice calculates the formula saved without a result.
+    EXPECT_TRUE(Contains(csv, "15584.0034722222,#NUM!,2\n")) << csv;
     EXPECT_TRUE(Contains(csv, "3.14159265358979,#NUM!,6.28318530717959\n")) << csv;
 }
 
@@ -1571,6 +1574,44 @@ TEST(WriteXLSX, APlaceInTheWorkbookHasNoRelationshipAndEveryOtherHyperlinkItsOwn
         << xml;
 }
 
+// A hyperlink of a file with a cell area and neither a relationship nor a
+// place in the workbook is written without a relationship: one without a
+// target would refuse the saved workbook its next load. Saved and loaded
+// again, the workbook has the same cells and the link; openpyxl reads it.
+TEST(WriteXLSX, AHyperlinkWithoutTargetIsWrittenWithoutRelationshipAndLoadsAgain) {
+    const std::string original = Package(
+        {{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>link</t></is></c>"
+                     "<c r=\"B1\"><v>2</v></c></row>",
+                     "<hyperlinks><hyperlink ref=\"A1\" display=\"link\"/></hyperlinks>")}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadPackage(book, original), "");
+    const std::string saved = SavePackage(book);
+    Entries parts = ReadZip(saved);
+    for (const auto& [name, data] : parts)
+        EXPECT_EQ(data.find("Target=\"\""), std::string::npos) << name << "\n" << data;
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadPackage(again, saved), "");
+    TXLSWorksheet& sheet = *again.GetItems(0);
+    EXPECT_EQ(Utf8(sheet.GetAsString(0, 0)), "link");
+    EXPECT_EQ(sheet.GetAsFloat(1, 0), 2);
+    ASSERT_EQ(again.GetManager()->FWorksheets->GetItems(0)->Hyperlinks->Count(), 1);
+    EXPECT_EQ(Utf8(again.GetManager()->FWorksheets->GetItems(0)->Hyperlinks->GetItems(0)->Display),
+              "link");
+    // The next save writes the same workbook.
+    EXPECT_EQ(LoadPackage(book, SavePackage(again)), "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir tmp;
+    const auto file = tmp.write("saved.xlsx", saved);
+    const ProgramResult seen =
+        run_program({"/usr/bin/python3", "-c",
+                     "import openpyxl,sys\n"
+                     "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "print(ws['A1'].value, ws['B1'].value, ws['A1'].hyperlink is not None)\n",
+                     file.string()});
+    EXPECT_EQ(seen.out, "link 2 True\n") << seen.err;
+}
+
 TEST(WriteXLSXRichText, StoredRunsBecomeRunsOfTheTextWithTheirFonts) {
     TXc12Font bold;
     bold.SetName(u"Verdana");
@@ -1799,16 +1840,103 @@ TEST(WriteXLSX, EveryStyleSettingOfAFileComesBackElementForElement) {
     const std::string saved = SavePackage(book);
     EXPECT_EQ(SavedDifferences(original, saved, {"xl/styles.xml"}), "");
     // A differential format without a protection element gets none: an
-    // unlocked one would be a setting the rule never had.
+    // unlocked one would be a setting the rule never had; nor a colour it
+    // did not have.
     const std::string styles = Parts(saved).at("xl/styles.xml");
     EXPECT_TRUE(Contains(styles, "<protection locked=\"0\" hidden=\"1\"/></dxf><dxf><fill>"
                                  "<patternFill patternType=\"solid\"><fgColor theme=\"9\"/>"
-                                 "<bgColor auto=\"1\"/></patternFill></fill></dxf>"))
+                                 "</patternFill></fill></dxf>"))
         << styles;
     // A table style element formatted by the first differential format
     // names it: without dxfId other programs show it unformatted.
     EXPECT_TRUE(Contains(styles, "<tableStyleElement type=\"firstRowStripe\" size=\"2\" "
                                  "dxfId=\"0\"/>"))
+        << styles;
+}
+
+// Differential formats as Excel writes them: rules' fonts with a colour and
+// fills with only a background, bold and italic alone, a number format,
+// borders with automatic colours and empty inner sides, a pattern with both
+// colours, and a table style's bold font with a double top border.
+const std::string kExcelDxfs =
+    "<styleSheet xmlns=\"" + kMain +
+    "\"><fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"
+    "<family val=\"2\"/><scheme val=\"minor\"/></font></fonts><fills count=\"2\"><fill>"
+    "<patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/>"
+    "</fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/>"
+    "</border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+    "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" "
+    "fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles count=\"1\"><cellStyle "
+    "name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles><dxfs count=\"8\">"
+    "<dxf><font><color rgb=\"FF9C0006\"/></font><fill><patternFill><bgColor rgb=\"FFFFC7CE\"/>"
+    "</patternFill></fill></dxf>"
+    "<dxf><font><b/><i/></font></dxf>"
+    "<dxf><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/></dxf>"
+    "<dxf><font><strike/><color theme=\"0\" tint=\"-0.499984740745262\"/></font><border><left "
+    "style=\"thin\"><color auto=\"1\"/></left><right style=\"thin\"><color auto=\"1\"/></right>"
+    "<top style=\"thin\"><color auto=\"1\"/></top><bottom style=\"thin\"><color auto=\"1\"/>"
+    "</bottom><vertical/><horizontal/></border></dxf>"
+    "<dxf><fill><patternFill patternType=\"lightUp\"><fgColor theme=\"5\"/><bgColor theme=\"9\" "
+    "tint=\"0.59996337778862885\"/></patternFill></fill></dxf>"
+    "<dxf><font><color rgb=\"FF006100\"/></font><fill><patternFill><bgColor rgb=\"FFC6EFCE\"/>"
+    "</patternFill></fill></dxf>"
+    "<dxf><font><b/><color theme=\"1\"/></font><border><top style=\"double\"><color "
+    "theme=\"4\"/></top></border></dxf>"
+    "<dxf><font><b/><color theme=\"0\"/></font><fill><patternFill patternType=\"solid\"><fgColor "
+    "theme=\"4\"/><bgColor theme=\"4\"/></patternFill></fill><alignment horizontal=\"center\"/>"
+    "</dxf></dxfs><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" "
+    "defaultPivotStyle=\"PivotStyleLight16\"/></styleSheet>";
+
+// A differential format read from a file is written with what was read: no
+// automatic colour, font scheme or pattern colour it did not have (an
+// automatic font colour paints the text of the rule's cells in the window
+// colour, an automatic pattern colour the cell). Each file's saved style
+// sheet is compared with the one read, element by element both ways.
+TEST(WriteXLSX, DifferentialFormatsOfAFileAreWrittenAsRead) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    const std::string producers = std::string(TAVRO_SOURCE_DIR) + "/tests/data/workbook/producers/";
+    // The model keeps an RGB colour without its alpha: LibreOffice's
+    // transparent white (alpha 00) is written opaque, as every colour of
+    // the workbook is.
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* differences;
+    } cases[] = {
+        {"openpyxl", read_file(producers + "rules_openpyxl.xlsx"), ""},
+        {"LibreOffice", read_file(producers + "rules_libreoffice.xlsx"),
+         "dxf[1]/fill[0]/patternFill[0]/fgColor[0]: rgb='00FFFFFF' written as 'FFFFFFFF'\n"},
+        {"Excel",
+         Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}}, kExcelDxfs), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadPackage(book, c.bytes), "");
+        TempDir tmp;
+        const ProgramResult compared = run_program(
+            {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/compare_dxfs.py",
+             tmp.write("original.xlsx", c.bytes).string(),
+             tmp.write("saved.xlsx", SavePackage(book)).string()});
+        EXPECT_EQ(compared.out + compared.err, c.differences);
+    }
+}
+
+// A differential format made through the API says what it was given and
+// nothing more: a rule's bold font without a colour or a scheme, its solid
+// fill with the background colour alone.
+TEST(WriteXLSX, ADifferentialFormatMadeThroughTheApiWritesOnlyWhatItWasGiven) {
+    DARAViroZuzudER5 book;
+    TXc12DXF* dxf = book.GetManager()->FStyleSheet->FDXFs->Add();
+    dxf->AddFont()->FStyle = Xc12FontStyleBit(xfsBold);
+    dxf->AddFill()->SetPatternType(efpSolid);
+    TXc12Color red;
+    RGBColorToXc12(0xFF0000, red);
+    dxf->GetFill()->SetBgColor(red);
+    const std::string styles = Parts(SavePackage(book)).at("xl/styles.xml");
+    EXPECT_TRUE(Contains(styles, "<dxfs count=\"1\"><dxf><font><b/></font><fill><patternFill "
+                                 "patternType=\"solid\"><bgColor rgb=\"FFFF0000\"/></patternFill>"
+                                 "</fill></dxf></dxfs>"))
         << styles;
 }
 
