@@ -137,6 +137,8 @@ void QV_column_grid::MouseMove(TShiftState shift, int x, int y) {
 }
 
 bool QV_column_grid::BeginRowDrag(int& origin, int& destination, TPoint mousePt) {
+    // An accepted drag does not deliver a left-button release first: the
+    // platform's grid keeps no press of its own that such a release undoes.
     bool accept = true;
     if (OnCanDragRow) OnCanDragRow(this, origin, destination, mousePt, accept);
     return accept;

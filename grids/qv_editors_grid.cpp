@@ -255,6 +255,8 @@ void QV_editors_grid::setEditorRect(TRect rect) {
 }
 
 void QV_editors_grid::setEditorMargins(TWinControl* editor) {
+    // Only a single-line editor takes margins: a multi-line one keeps the
+    // platform's own text margins.
     if (!dynamic_cast<TEdit*>(editor)) return;
     static const std::u16string sample = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     const int average = (measuringCanvas()->TextWidth(sample) / 26 + 1) / 2;

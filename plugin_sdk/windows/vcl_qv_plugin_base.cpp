@@ -37,6 +37,8 @@ void PluginBase::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHa
     Window::updateDesign = new UpdateDesign(id);
     delete Window::localizer;
     Window::localizer = new Localizer(id);
+    // No control library is started or shut down here: the platform's
+    // controls need no initialization of their own.
 }
 
 void PluginBase::on_plugin_unload() {

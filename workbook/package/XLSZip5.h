@@ -95,7 +95,9 @@ public:
 
     UnicodeString GetName() const;
     // Positions on the entry's data and sets up inflation. Raises for an
-    // encrypted entry and for stated sizes beyond the limits.
+    // encrypted entry and for stated sizes beyond the limits, and for an
+    // entry of another method than stored or deflated with a message that
+    // names the method ("bzip2 (method 12)"), not "ZIP file is not open".
     void OpenRead();
     void Close();
     bool IsOpen() const { return FOpen; }

@@ -258,6 +258,7 @@ private:
 // tabs as they are, a carriage return as "&#13;"; every other unit below 32
 // and U+FFFE, U+FFFF as "_x", four upper-case hexadecimal digits, "_"; an
 // underscore that would start such an escape as "_x005F_"; an unpaired
-// surrogate as U+FFFD. (Attribute values take line feeds and tabs as
+// surrogate by the same escape of its code ("_xD800_"), so it reads back as
+// it was. (Attribute values take line feeds and tabs as
 // "&#10;" and "&#9;" too.)
 void XpgAppendEscaped(std::string& out, UnicodeStringView text);

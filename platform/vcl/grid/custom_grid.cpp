@@ -373,6 +373,8 @@ void TCustomGrid::CalcSizingState(int x, int y, TGridState& state, int& index, i
                                   int& sizingOfs, const TGridDrawInfo& info) const {
     state = gsNormal;
     index = -1;
+    // Grids are laid out left to right only: the zones are not mirrored for
+    // right-to-left layouts.
     if (!(options_ & (goColSizing | goRowSizing))) return;
     TAxisSizingHit hit;
     TGridState hitState = gsNormal;
