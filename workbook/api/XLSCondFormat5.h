@@ -7,13 +7,11 @@
 //
 // Statistics over an area (minimum, maximum, average, sorted values) take
 // the cells that hold numbers; blanks, texts and empty positions are left
-// out. Formulas are evaluated by a small evaluator of constant and
-// same-sheet cell operands with the arithmetic, comparison and text
-// operators and the functions the text, blank, error and time-period rules
-// use (AND, OR, NOT, IF, ISERROR, ISERR, ISBLANK, ISNUMBER, ISTEXT, SEARCH,
-// FIND, LEFT, RIGHT, LEN, TRIM, INT, ROUNDDOWN, FLOOR, TODAY, DAY, MONTH,
-// YEAR, WEEKDAY, EDATE); a formula using anything else has no value and so
-// matches nothing.
+// out. The rules' formulas and thresholds are evaluated by the workbook's
+// formula evaluator (XLSFormulaEvaluator5.h), the one that calculates the
+// cells; a formula it cannot calculate has no value and so matches nothing.
+// Errors and duplicates: two error cells are duplicates only when they hold
+// the same error.
 #include <cstdint>
 
 #include "workbook/model/Xc12DataWorksheet5_condfmt.h"

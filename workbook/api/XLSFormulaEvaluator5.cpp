@@ -12,6 +12,7 @@
 
 #include "workbook/api/XLSCellMMU5.h"
 #include "workbook/api/XLSErrorManager5.h"
+#include "workbook/api/XLSFormulaHelper5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSStructure5.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -30,7 +31,8 @@ enum TCalcFn : int32_t {
     fnExp, fnLn, fnLog, fnLog10, fnPi, fnSign, fnLen, fnLeft, fnRight, fnMid, fnUpper, fnLower,
     fnTrim, fnConcatenate, fnConcat, fnRept, fnExact, fnValue, fnIsBlank, fnIsNumber, fnIsText,
     fnIsLogical, fnIsError, fnIsErr, fnIsNA, fnNA, fnVLookup, fnHLookup, fnMatch, fnIndex, fnRow,
-    fnColumn, fnRows, fnColumns, fnDate, fnYear, fnMonth, fnDay, fnToday, fnNow, fnCount_
+    fnColumn, fnRows, fnColumns, fnDate, fnYear, fnMonth, fnDay, fnToday, fnNow, fnSearch, fnFind,
+    fnWeekday, fnEDate, fnFloor, fnCount_
 };
 
 const char16_t* const kCalcFnNames[fnCount_] = {
@@ -41,7 +43,8 @@ const char16_t* const kCalcFnNames[fnCount_] = {
     u"LEFT", u"RIGHT", u"MID", u"UPPER", u"LOWER", u"TRIM", u"CONCATENATE", u"CONCAT", u"REPT",
     u"EXACT", u"VALUE", u"ISBLANK", u"ISNUMBER", u"ISTEXT", u"ISLOGICAL", u"ISERROR", u"ISERR",
     u"ISNA", u"NA", u"VLOOKUP", u"HLOOKUP", u"MATCH", u"INDEX", u"ROW", u"COLUMN", u"ROWS",
-    u"COLUMNS", u"DATE", u"YEAR", u"MONTH", u"DAY", u"TODAY", u"NOW"};
+    u"COLUMNS", u"DATE", u"YEAR", u"MONTH", u"DAY", u"TODAY", u"NOW", u"SEARCH", u"FIND",
+    u"WEEKDAY", u"EDATE", u"FLOOR"};
 
 UnicodeString CalcUpper(UnicodeStringView text) {
     UnicodeString s(text);
@@ -273,6 +276,33 @@ bool CalcWildMatch(UnicodeStringView pattern, UnicodeStringView text) {
     return p == pattern.size();
 }
 
+// Whether the pattern (? one character, * any run, ~ taking the next one
+// as it is) matches the start of the text; both already in upper case.
+bool CalcWildPrefix(UnicodeStringView pattern, UnicodeStringView text) {
+    if (pattern.empty()) return true;
+    if (pattern[0] == u'*') {
+        for (size_t k = 0; k <= text.size(); ++k)
+            if (CalcWildPrefix(pattern.substr(1), text.substr(k))) return true;
+        return false;
+    }
+    if (text.empty()) return false;
+    if (pattern[0] == u'?') return CalcWildPrefix(pattern.substr(1), text.substr(1));
+    const size_t n = pattern[0] == u'~' && pattern.size() > 1 ? 2 : 1;
+    if (pattern[n - 1] != text[0]) return false;
+    return CalcWildPrefix(pattern.substr(n), text.substr(1));
+}
+
+// Days in the month of the civil calendar.
+int64_t CalcDaysInMonth(int64_t year, int64_t month) {
+    static const int64_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The serial days of the 1904 date system start 1462 days after those of
+// the 1900 system.
+constexpr double kDays1904 = 1462;
+
 bool CalcMeets(const CV& v, const TCalcCriterion& k) {
     if (k.Value.Kind == CV::cvText) {
         if (v.Kind != CV::cvText && !(v.Kind == CV::cvEmpty && k.Value.Text.empty()))
@@ -354,13 +384,28 @@ bool XLSCalcTextToNumber(const UnicodeString& text, double& value) {
 
 TXLSFormulaEvaluator::TXLSFormulaEvaluator(TXLSWorkbook& book) : FBook(book) {}
 
+bool TXLSFormulaEvaluator::Date1904() const {
+    const TXc12Manager* manager = FBook.Manager();
+    return manager && manager->FWorkbook && manager->FWorkbook->WorkbookPr.Date1904;
+}
+
+double TXLSFormulaEvaluator::DateOffset() const {
+    return Date1904() ? kDays1904 : 0;
+}
+
 TXLSCellMMU* TXLSFormulaEvaluator::Cells(int32_t sheet) {
     if (sheet < 0 || sheet >= FBook.Count()) return nullptr;
     return FBook.GetItems(sheet)->Cells();
 }
 
+void TXLSFormulaEvaluator::Warn(const UnicodeString& text, int32_t code) {
+    TXLSErrorManager& errors = *FBook.Manager()->FErrors;
+    if (!errors.FIgnoreErrors) errors.Warning(text, code);
+}
+
 TXLSCalcValue TXLSFormulaEvaluator::NotCalculated(const UnicodeString& what) {
-    FBook.Manager()->FErrors->Warning(what, kErrNotCalculated);
+    FUnknown = true;
+    Warn(what, kErrNotCalculated);
     return CV::FromError(errName);
 }
 
@@ -375,11 +420,20 @@ TXLSCalcValue TXLSFormulaEvaluator::Evaluate(const uint8_t* ptgs, int32_t size, 
 TXLSCalcValue TXLSFormulaEvaluator::CalculateCell(int32_t sheet, int32_t col, int32_t row) {
     TXLSCellMMU* cells = Cells(sheet);
     TXLSCellItem cell;
-    if (!cells || !cells->FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell) ||
-        !TXLSCellMMU::IsFormulaCompiled(cell))
-        return CV();
+    if (!cells || !cells->FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) return CV();
     const uint8_t* ptgs = nullptr;
-    const int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+    int32_t size = 0;
+    // A save calculates a formula held as its text from tokens of its own,
+    // and the cell keeps the text as it was read.
+    std::vector<uint8_t> compiled;
+    if (TXLSCellMMU::IsFormulaCompiled(cell)) {
+        size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+    } else {
+        if (!FForSave || !CompileText(sheet, col, row, cell, compiled)) return CV();
+        cells->FindCell(col, row, cell);
+        ptgs = compiled.data();
+        size = int32_t(compiled.size());
+    }
     if (size <= 0 || ptgs[0] == xptgArrayChild || ptgs[0] == xptgDataTableChild ||
         ptgs[0] == xptgArrayChild97 || ptgs[0] == xptgDataTable)
         return CV();
@@ -387,23 +441,31 @@ TXLSCalcValue TXLSFormulaEvaluator::CalculateCell(int32_t sheet, int32_t col, in
     auto state = FState.find(key);
     if (state != FState.end() && !state->second) {
         // Met again while it is being calculated: a circle.
-        FBook.Manager()->FErrors->Warning(
-            FBook.GetItems(sheet)->GetName() + u"!" + ColRowToRefStr(col, row),
-            kErrCircularFormula);
+        FUnknown = true;
+        Warn(FBook.GetItems(sheet)->GetName() + u"!" + ColRowToRefStr(col, row),
+             kErrCircularFormula);
         return CV::FromNumber(0);
     }
+    // An array formula gives its cells values the evaluator does not calculate.
+    const bool array = TXLSCellMMU::FormulaType(cell) != xcftNormal;
     FState[key] = false;
     ++FDepth;
+    const bool outer = FUnknown;
+    FUnknown = false;
     TXLSCalcValue result;
     try {
         result = CellResult(Evaluate(ptgs, size, sheet, col, row), col, row);
     } catch (...) {
         --FDepth;
         FState.erase(key);
+        FUnknown = outer;
         throw;
     }
     --FDepth;
     FState[key] = true;
+    const bool unknown = FUnknown || array;
+    if (unknown) FUnknownCells.insert(key);
+    FUnknown = outer || unknown;
     if (FChain) {
         TXLSCalcChainItem item;
         item.SheetIndex = uint16_t(sheet);
@@ -411,7 +473,16 @@ TXLSCalcValue TXLSFormulaEvaluator::CalculateCell(int32_t sheet, int32_t col, in
         item.Row = row;
         FChain->push_back(item);
     }
-    if (FStoring && cells->FindCell(col, row, cell) && TXLSCellMMU::IsFormula(cell)) {
+    if (FStoring && FForSave && unknown && cells->FindCell(col, row, cell) &&
+        TXLSCellMMU::IsFormula(cell)) {
+        // Left for the readers to calculate.
+        cells->RetriveFormula(cell);
+        TXLSFormulaHelper& h = cells->FormulaHelper();
+        h.FCol = col;
+        h.FRow = row;
+        h.SetNoResult();
+        cells->StoreFormula();
+    } else if (FStoring && cells->FindCell(col, row, cell) && TXLSCellMMU::IsFormula(cell)) {
         switch (result.Kind) {
         case CV::cvNumber:
             cells->AddFormulaVal(cell, col, row, result.Number);
@@ -449,7 +520,7 @@ void TXLSFormulaEvaluator::CalculateAll() {
         total += int32_t(formulas[size_t(s)].size());
     }
     // Building a chain for the formula handler, which reports the progress.
-    const bool progress = FChain == nullptr;
+    const bool progress = FChain == nullptr && !FForSave;
     if (progress) manager.BeginProgress(xptCalculateFormulas, total);
     int32_t done = 0;
     try {
@@ -459,6 +530,7 @@ void TXLSFormulaEvaluator::CalculateAll() {
         for (int32_t pass = 0; pass < kMaxPasses; ++pass) {
             FIncomplete = false;
             FState.clear();
+            FUnknownCells.clear();
             if (FChain) FChain->clear();
             for (int32_t s = 0; s < FBook.Count(); ++s)
                 for (const TXLSCellPos& p : formulas[size_t(s)]) {
@@ -474,6 +546,56 @@ void TXLSFormulaEvaluator::CalculateAll() {
     }
     FStoring = false;
     if (progress) manager.EndProgress();
+    FFormulaCells = std::move(formulas);
+}
+
+bool TXLSFormulaEvaluator::CompileText(int32_t sheet, int32_t col, int32_t row,
+                                       const TXLSCellItem& cell, std::vector<uint8_t>& ptgs) {
+    TXLSFormulaHandler* formulas = FBook.Formulas();
+    if (!formulas) return false;
+    const TXLSFormulaHandler::TablesScope tables(*formulas, FBook.Manager()->SheetTables(sheet));
+    try {
+        const int32_t size =
+            formulas->EncodeFormula(TXLSCellMMU::GetFormula(cell), ptgs, sheet, col, row, true);
+        ptgs.resize(size_t(std::max(size, 0)));
+        return size > 0;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool TXLSFormulaEvaluator::CalculateForSave() {
+    TXLSErrorsIgnored quiet(*FBook.Manager()->FErrors);
+    FForSave = true;
+    try {
+        CalculateAll();
+    } catch (...) {
+        FForSave = false;
+        throw;
+    }
+    FForSave = false;
+    // The formulas of no calculation (not compiled, members of arrays and
+    // data tables, those a chain too long left behind) have no result either.
+    bool left = false;
+    for (int32_t s = 0; s < int32_t(FFormulaCells.size()); ++s) {
+        TXLSCellMMU& cells = *Cells(s);
+        for (const TXLSCellPos& p : FFormulaCells[size_t(s)]) {
+            const uint64_t key = Key(s, p.Col, p.Row);
+            const auto state = FState.find(key);
+            if (state != FState.end() && state->second && !FUnknownCells.count(key)) continue;
+            left = true;
+            TXLSCellItem cell;
+            if (!cells.FindCell(p.Col, p.Row, cell)) continue;
+            cells.RetriveFormula(cell);
+            TXLSFormulaHelper& h = cells.FormulaHelper();
+            if (!h.HasResult()) continue;
+            h.FCol = p.Col;
+            h.FRow = p.Row;
+            h.SetNoResult();
+            cells.StoreFormula();
+        }
+    }
+    return left;
 }
 
 UnicodeString TXLSFormulaEvaluator::ValueText(const TXLSCalcValue& value) {
@@ -520,9 +642,9 @@ TXLSCalcValue TXLSFormulaEvaluator::CellValue(int32_t sheet, int32_t col, int32_
         if (FStoring) {
             const auto state = FState.find(Key(sheet, col, row));
             if (state != FState.end() && !state->second) {
-                FBook.Manager()->FErrors->Warning(
-                    FBook.GetItems(sheet)->GetName() + u"!" + ColRowToRefStr(col, row),
-                    kErrCircularFormula);
+                FUnknown = true;
+                Warn(FBook.GetItems(sheet)->GetName() + u"!" + ColRowToRefStr(col, row),
+                     kErrCircularFormula);
                 return CV::FromNumber(0);
             }
         }
@@ -530,7 +652,7 @@ TXLSCalcValue TXLSFormulaEvaluator::CellValue(int32_t sheet, int32_t col, int32_
         // chain too deep for one go keeps its cached value until the next
         // pass of CalculateAll).
         if (FStoring && !FState.count(Key(sheet, col, row)) &&
-            TXLSCellMMU::IsFormulaCompiled(cell)) {
+            (FForSave || TXLSCellMMU::IsFormulaCompiled(cell))) {
             if (FDepth >= kMaxDepth) {
                 FIncomplete = true;
                 goto cached;
@@ -540,6 +662,13 @@ TXLSCalcValue TXLSFormulaEvaluator::CellValue(int32_t sheet, int32_t col, int32_
             cells->FindCell(col, row, cell);
         }
     cached:
+        if (FStoring) {
+            // A cached value of no calculation of this run is not known.
+            const uint64_t key = Key(sheet, col, row);
+            const auto state = FState.find(key);
+            if (state == FState.end() || !state->second || FUnknownCells.count(key))
+                FUnknown = true;
+        }
         switch (TXLSCellMMU::CellType(cell)) {
         case xctStringFormula:
             return CV::FromText(TXLSCellMMU::GetFormulaValString(cell));
@@ -1409,23 +1538,47 @@ TXLSCalcValue TXLSFormulaEvaluator::CallFn(int32_t fn, TArgs& args, const TFrame
     case fnDate: {
         double m = 0, d = 0;
         if (!num(0, x, fail) || !num(1, m, fail) || !num(2, d, fail)) return fail;
-        const double serial = CalcDateSerial(int64_t(x), int64_t(m), int64_t(d));
+        const double serial = CalcDateSerial(int64_t(x), int64_t(m), int64_t(d)) - DateOffset();
         return serial < 0 ? CV::FromError(errNum) : CalcNum(serial);
     }
     case fnYear:
     case fnMonth:
-    case fnDay: {
+    case fnDay:
+    case fnWeekday: {
         if (!num(0, x, fail)) return fail;
-        if (x < 0) return CV::FromError(errNum);
+        if (x < 0 || x > 2958465) return CV::FromError(errNum);
         int64_t year = 0, month = 0, day = 0;
-        if (std::floor(x) == 0) {
+        if (std::floor(x) == 0 && !Date1904()) {
             year = 1900;
             month = 1;
             day = 0;
         } else {
-            CalcSerialToDate(x, year, month, day);
+            CalcSerialToDate(x + DateOffset(), year, month, day);
         }
-        return CV::FromNumber(double(fn == fnYear ? year : fn == fnMonth ? month : day));
+        if (fn != fnWeekday)
+            return CV::FromNumber(double(fn == fnYear ? year : fn == fnMonth ? month : day));
+        if (!num(1, y, fail)) return fail;
+        if (args.size() < 2 || args[1].Kind == CV::cvMissing) y = 1;
+        // Days since a Sunday: serial 1 is a Sunday in the 1900 system,
+        // serial 0 a Friday in the 1904 one.
+        const int64_t fromSunday = (int64_t(std::floor(x)) + (Date1904() ? 5 : 6)) % 7;
+        if (y == 1) return CV::FromNumber(double(fromSunday + 1));
+        if (y == 2) return CV::FromNumber(double((fromSunday + 6) % 7 + 1));
+        if (y == 3) return CV::FromNumber(double((fromSunday + 6) % 7));
+        return CV::FromError(errNum);
+    }
+    case fnEDate: {
+        if (!num(0, x, fail) || !num(1, y, fail)) return fail;
+        if (x < 0 || x > 2958465) return CV::FromError(errNum);
+        int64_t year = 0, month = 0, day = 0;
+        CalcSerialToDate(x + DateOffset(), year, month, day);
+        const int64_t months = year * 12 + (month - 1) + int64_t(std::trunc(y));
+        year = months / 12;
+        month = months % 12 + 1;
+        if (months < 0 || year < 1900 || year > 9999) return CV::FromError(errNum);
+        const double serial =
+            CalcDateSerial(year, month, std::min(day, CalcDaysInMonth(year, month))) - DateOffset();
+        return serial < 0 ? CV::FromError(errNum) : CalcNum(serial);
     }
     case fnToday:
     case fnNow: {
@@ -1433,10 +1586,36 @@ TXLSCalcValue TXLSFormulaEvaluator::CallFn(int32_t fn, TArgs& args, const TFrame
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        double serial = CalcDateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        double serial = CalcDateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) -
+                        DateOffset();
         if (fn == fnNow)
             serial += (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
         return CV::FromNumber(serial);
+    }
+    case fnSearch:
+    case fnFind: {
+        // SEARCH ignores case and takes wildcards; FIND takes the text as it is.
+        UnicodeString within;
+        if (!text(0, s, fail) || !text(1, within, fail)) return fail;
+        x = 1;
+        if (args.size() > 2 && args[2].Kind != CV::cvMissing && !num(2, x, fail)) return fail;
+        if (x < 1 || x > double(within.size()) + 1) return CV::FromError(errValue);
+        if (fn == fnSearch) {
+            s = CalcUpper(s);
+            within = CalcUpper(within);
+        }
+        for (size_t k = size_t(x) - 1; k <= within.size(); ++k) {
+            const UnicodeStringView rest = UnicodeStringView(within).substr(k);
+            if (fn == fnSearch ? CalcWildPrefix(s, rest) : rest.substr(0, s.size()) == s)
+                return CV::FromNumber(double(k + 1));
+        }
+        return CV::FromError(errValue);
+    }
+    case fnFloor: {
+        if (!num(0, x, fail) || !num(1, y, fail)) return fail;
+        if (y == 0) return x == 0 ? CV::FromNumber(0) : CV::FromError(errDiv0);
+        if (x > 0 && y < 0) return CV::FromError(errNum);
+        return CalcNum(std::floor(x / y) * y);
     }
     default:
         return NotCalculated(kCalcFnNames[fn]);

@@ -12,28 +12,35 @@
 // MOD, POWER, SQRT, EXP, LN, LOG, LOG10, PI, SIGN, LEN, LEFT, RIGHT, MID,
 // UPPER, LOWER, TRIM, CONCATENATE, CONCAT, REPT, EXACT, VALUE, ISBLANK,
 // ISNUMBER, ISTEXT, ISLOGICAL, ISERROR, ISERR, ISNA, NA, VLOOKUP, HLOOKUP,
-// MATCH, INDEX, ROW, COLUMN, ROWS, COLUMNS, DATE, YEAR, MONTH, DAY, TODAY and
-// NOW. Any other function (and a structured reference, a reference into
-// another workbook or a token string of the older binary format) gives
-// #NAME? and a warning (3016) naming it, unless the user-function event
-// answers for a function by name.
+// MATCH, INDEX, ROW, COLUMN, ROWS, COLUMNS, DATE, YEAR, MONTH, DAY, WEEKDAY,
+// EDATE, TODAY, NOW, SEARCH, FIND and FLOOR. Any other function (and a
+// structured reference, a reference into another workbook or a token string
+// of the older binary format) gives #NAME? and a warning (3016) naming it,
+// unless the user-function event answers for a function by name.
 //
 // Values follow the spreadsheet rules: texts that read as numbers count as
 // numbers in arithmetic, booleans as 1 and 0, an empty cell as 0 or the empty
 // text; errors pass through the operators; a reference to an area where one
 // value is wanted is the cell of the area in the formula's row or column
-// (else #VALUE!). Dates are serial days (1900 date system).
+// (else #VALUE!). Dates are serial days of the workbook's date system (1900,
+// or 1904 when the workbook says so).
+//
+// It serves the formula cells, the defined names and the conditional
+// formats' rules and thresholds alike.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/wide_string.h"
+#include "workbook/api/XLSStructure5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Utils5.h"
 
 class TXLSWorkbook;
 class TXLSCellMMU;
+struct TXLSCellItem;
 
 // An area of a sheet (inclusive corners).
 struct TXLSCalcArea {
@@ -85,6 +92,14 @@ public:
     // gives warning 3002 with the cell where it closes, which counts as 0
     // there.
     void CalculateAll();
+    // CalculateAll for a save after the cells changed: a formula whose value
+    // the evaluator cannot know in full is left without a result, for the
+    // readers of the file to calculate: one that uses a function the
+    // evaluator does not know or a reference of a kind it does not follow,
+    // one in a circle, an array formula or data table with its cells, and
+    // every formula that needs the value of such a one. Nothing is reported,
+    // and no progress. True when a formula was left so.
+    bool CalculateForSave();
     // The text of a value as a cell shows its result: numbers in the
     // shortest form, booleans as G_StrTRUE and G_StrFALSE, errors as their
     // text, the top-left value of an area or array, empty for nothing.
@@ -115,6 +130,16 @@ private:
     TXLSCalcValue CallFn(int32_t fn, TArgs& args, const TFrame& at);
     TXLSCalcValue CallByName(const UnicodeString& name, TArgs& args, const TFrame& at);
     TXLSCalcValue NotCalculated(const UnicodeString& what);
+    // The tokens of a formula cell held as its text; false when it does not
+    // compile.
+    bool CompileText(int32_t sheet, int32_t col, int32_t row, const TXLSCellItem& cell,
+                     std::vector<uint8_t>& ptgs);
+    // A warning, unless the workbook's errors are ignored for the while
+    // (TXLSErrorsIgnored: the rules of conditional formats, a save).
+    void Warn(const UnicodeString& text, int32_t code);
+    // The workbook counts its days from 1904; the days between the systems then.
+    bool Date1904() const;
+    double DateOffset() const;
     // Calls f(value, fromReference) for every value of the argument: the
     // stored cells of references, the items of arrays, a value itself.
     template <class F> void ForEach(const TXLSCalcValue& arg, F f);
@@ -141,6 +166,13 @@ private:
     // Cells calculated in this run (true) or being calculated (false).
     std::unordered_map<uint64_t, bool> FState;
     bool FStoring = false;
+    bool FForSave = false;
+    // The value being calculated needs something the evaluator does not
+    // know; the formula cells of this run calculated so.
+    bool FUnknown = false;
+    std::unordered_set<uint64_t> FUnknownCells;
+    // The formula cells of the last CalculateAll, by sheet.
+    std::vector<std::vector<TXLSCellPos>> FFormulaCells;
     int32_t FDepth = 0;
     int32_t FNameDepth = 0;
     bool FIncomplete = false;
@@ -179,6 +211,8 @@ public:
     void WorkProgress(int32_t step) override;
     void EndProgress() override;
     TXLSUserFuncEvent GetUserFuncEvent() const override { return FUserFunc; }
+    // TXLSFormulaEvaluator::CalculateForSave with the user functions.
+    bool CalculateForSave();
     void SetUserFuncEvent(const TXLSUserFuncEvent& event) override { FUserFunc = event; }
 
     static TXLSFormulaValue ToFormulaValue(const TXLSCalcValue& value);

@@ -148,6 +148,12 @@ void TXLSFormulaEvaluatorImpl::BuildChain(std::vector<TXLSCalcChainItem>& chain)
     }
 }
 
+bool TXLSFormulaEvaluatorImpl::CalculateForSave() {
+    TXLSFormulaEvaluator evaluator(FBook);
+    Prepare(evaluator);
+    return evaluator.CalculateForSave();
+}
+
 TXLSFormulaValue TXLSFormulaEvaluatorImpl::Evaluate(int32_t sheetIndex, int32_t col, int32_t row,
                                                     const uint8_t* ptgs, int32_t size,
                                                     const TXLSCellArea* /*targetArea*/) {

@@ -6,9 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/date_time.h"
+#include "tests/common/outside_tools.h"
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook_fixture.h"
@@ -89,9 +96,13 @@ TEST_F(CfFixture, CellIsBetweenAndExpressionWithMovedReferences) {
     EXPECT_EQ(e.Execute(0, 0), xcfrtNone);
     EXPECT_EQ(e.Execute(0, 1), xcfrtDXF); // A2>15
     EXPECT_EQ(e.Execute(0, 2), xcfrtDXF);
-    expr->SerFormulas(0, u"SUM(A1)>0"); // a function the evaluator does not know
+    expr->SerFormulas(0, u"SUM(A1:A2)>=30"); // the cells' functions serve the rules too
+    e.BeginExecute(0);
+    EXPECT_EQ(e.Execute(0, 0), xcfrtDXF);
+    expr->SerFormulas(0, u"BESSELJ(A1,1)>0"); // a function the evaluator does not know
     e.BeginExecute(0);
     EXPECT_EQ(e.Execute(0, 1), xcfrtNone);
+    EXPECT_EQ(book.Errors().GetHintCount(), 0) << "rules report nothing";
 }
 
 // A rule over several areas is written for the top-left cell of them all:
@@ -240,6 +251,39 @@ TEST_F(CfFixture, TopTenAndDuplicates) {
     EXPECT_EQ(dup.Execute(1, 4), xcfrtDXF); // empty
 }
 
+// Error cells are duplicates of each other only as the same error: a cell
+// holding #DIV/0! beside one holding #N/A is unique, beside another #DIV/0!
+// (typed or a formula's result) a duplicate.
+TEST_F(CfFixture, ErrorsAreDuplicatesOnlyOfTheSameError) {
+    const struct {
+        TXc12CellError first, second;
+        bool secondIsFormula, duplicates;
+    } cases[] = {
+        {errDiv0, errNA, false, false},  {errDiv0, errDiv0, false, true},
+        {errNA, errValue, false, false}, {errRef, errRef, false, true},
+        {errDiv0, errDiv0, true, true}, // =1/0 beside a typed #DIV/0!
+        {errNA, errDiv0, true, false},
+    };
+    for (const auto& c : cases) {
+        list.Clear();
+        ws.SetAsError(0, 0, c.first);
+        if (c.secondIsFormula) {
+            ws.SetAsFormula(0, 1, c.second == errDiv0 ? u"1/0" : u"NA()");
+            book.Calculate();
+        } else {
+            ws.SetAsError(0, 1, c.second);
+        }
+        TXc12CfRule* rule;
+        TXLSConditionalFormat& cf = Format(2, x12ctDuplicateValues, rule);
+        cf.BeginExecute(0);
+        const TXSSCondFmtResultType want = c.duplicates ? xcfrtDXF : xcfrtNone;
+        EXPECT_EQ(cf.Execute(0, 0), want) << int(c.first) << " " << int(c.second);
+        EXPECT_EQ(cf.Execute(0, 1), want) << int(c.first) << " " << int(c.second);
+        rule->Type = x12ctUniqueValues;
+        EXPECT_EQ(cf.Execute(0, 0), c.duplicates ? xcfrtNone : xcfrtDXF) << int(c.first);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -352,6 +396,92 @@ TEST_F(CfFixture, DatesOfThe1900And1904Systems) {
         cf.BeginExecute(0);
         EXPECT_EQ(cf.Execute(0, 0), xcfrtDXF) << api_test::U8(c.formula);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Per cell of the sheet's first rows and columns, the fill (RRGGBB) of the
+// rule of the lowest priority that applies to it, "------" for none.
+std::vector<std::string> EngineFills(TXLSWorksheet& ws, int32_t rows, int32_t cols) {
+    TXLSConditionalFormats& list = *ws.GetConditionalFormats();
+    std::vector<std::string> fills;
+    for (int32_t row = 0; row < rows; ++row) {
+        std::string line;
+        for (int32_t col = 0; col < cols; ++col) {
+            int32_t best = INT_MAX;
+            std::string fill = "------";
+            for (int32_t i = 0; i < list.Count(); ++i) {
+                TXLSConditionalFormat& cf = *list.GetItems(i);
+                const int32_t area = cf.SQRef.CellInAreas(col, row);
+                if (area < 0) continue;
+                cf.BeginExecute(area);
+                if (cf.Execute(col, row) != xcfrtDXF) continue;
+                for (int32_t r = 0; r < cf.CfRules.Count(); ++r) {
+                    const TXc12CfRule& rule = *cf.CfRules.GetItems(r);
+                    if (rule.DXF != cf.FResDXF || rule.Priority >= best || !rule.DXF->GetFill())
+                        continue;
+                    best = rule.Priority;
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "%06X",
+                                  rule.DXF->GetFill()->GetBgColor().ARGB & 0xFFFFFFu);
+                    fill = hex;
+                }
+            }
+            line += (col ? " " : "") + fill;
+        }
+        fills.push_back(line);
+    }
+    return fills;
+}
+
+// The cells' background colours of LibreOffice's HTML export of a sheet,
+// one line per row in the form of EngineFills.
+std::vector<std::string> HtmlFills(const std::string& html) {
+    std::vector<std::string> fills;
+    for (size_t tr = html.find("<tr"); tr != std::string::npos; tr = html.find("<tr", tr + 1)) {
+        const size_t end = html.find("</tr>", tr);
+        std::string line;
+        for (size_t td = html.find("<td", tr); td < end; td = html.find("<td", td + 1)) {
+            const std::string tag = html.substr(td, html.find('>', td) - td);
+            const size_t colour = tag.find("bgcolor=\"#");
+            line += (line.empty() ? "" : " ") +
+                    (colour == std::string::npos ? "------" : tag.substr(colour + 10, 6));
+        }
+        fills.push_back(line);
+    }
+    return fills;
+}
+
+// The rules of a workbook another program wrote, as users write them (the
+// banding of every other row by MOD(ROW()), above the average of an
+// absolute area, text contains by SEARCH, dates by YEAR and MONTH, WEEKDAY,
+// EDATE and DATE, FLOOR and FIND), give each cell the fill LibreOffice
+// shows: the table is LibreOffice's HTML export of the file (checked by hand
+// against the cells), which the test also asks of LibreOffice where it is.
+TEST(CfProducers, AnotherProgramsRulesGiveTheFillsLibreOfficeShows) {
+    const std::string file = std::string(TAVRO_SOURCE_DIR) +
+                             "/tests/data/workbook/producers/rules_colours_openpyxl.xlsx";
+    DARAViroZuzudER5 book;
+    book.LoadFromFile(W(file));
+    const std::vector<std::string> shown = {
+        "C6EFCE ------ ------ ------", // Wall: contains "wall"
+        "DDEBF7 E2EFDA FFEB9C FFC7CE", // banded; B at least the average, Feb 2024, D above it
+        "------ ------ 9BC2E6 ------", // 31 Dec 2023, a Sunday
+        "C6EFCE E2EFDA F4B084 FFC7CE", // 15 Mar 2024: a month after 31 Jan and 15 days
+        "------ ------ ------ FFC7CE", "DDEBF7 DDEBF7 FFEB9C DDEBF7",
+        "------ ------ F4B084 ------", "C6EFCE E2EFDA DDEBF7 DDEBF7",
+    };
+    EXPECT_EQ(EngineFills(*book.GetItems(0), 8, 4), shown);
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    TempDir tmp;
+    const ProgramResult ran = convert_with_libreoffice((tmp.path() / "profile").string(), "html",
+                                                       tmp.path().string(), {file});
+    const std::filesystem::path html = tmp.path() / "rules_colours_openpyxl.html";
+    ASSERT_TRUE(std::filesystem::exists(html)) << ran.out << ran.err;
+    EXPECT_EQ(HtmlFills(read_file(html)), shown);
 }
 
 } // namespace
