@@ -136,6 +136,8 @@ void TXLSCellMMU::TrimEndBlocks() {
 }
 
 void TXLSCellMMU::Clear() {
+    FEdited = true;
+    FMayHoldFormulas = false;
     ForEachRow(0, XLS_MAXROW, [this](int32_t row, int32_t) { RemoveRowVector(row); });
     for (TXLSMMUBlock& block : FBlocks)
         FBlockManager->FreeBlockMemory(block);
@@ -223,6 +225,7 @@ uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t
         CheckPos(col, row);
         xf = CheckedStyle(style);
     }
+    FEdited = true;
     TakeUses(col, row, xf, sstIndex);
     int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
     uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
@@ -260,6 +263,7 @@ uint8_t* TXLSCellMMU::AppendBehindRow(int32_t col, int32_t row, int32_t xlate) {
 [[gnu::always_inline]] inline uint8_t*
 TXLSCellMMU::NoteStored(int32_t col, int32_t row, int32_t xlate, uint8_t* p, int32_t style) {
     // The cell as FindCell finds it from now on, until the next change.
+    FEdited = true;
     FStored = {Changes(), col, row, {xlate, p}};
     if (xlate & xcStyleFlag) {
         XLSWriteU16(p, uint16_t(style));
@@ -441,22 +445,26 @@ void TXLSCellMMU::UpdateFloat(int32_t col, int32_t row, double value, int32_t st
 
 void TXLSCellMMU::UpdateBoolean(int32_t col, int32_t row, bool value, int32_t style) {
     TXLSCellItem cell = FindCell(col, row);
-    if (cell.Data && (cell.XLate & 0x1F) == xcBoolean)
+    if (cell.Data && (cell.XLate & 0x1F) == xcBoolean) {
         *GetValue(cell) = value ? 1 : 0;
-    else if (cell.Data && IsFormula(cell))
+        FEdited = true;
+    } else if (cell.Data && IsFormula(cell)) {
         AddFormulaVal(cell, col, row, value);
-    else
+    } else {
         StoreBoolean(col, row, StyleOr(cell, style), value);
+    }
 }
 
 void TXLSCellMMU::UpdateError(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
     TXLSCellItem cell = FindCell(col, row);
-    if (cell.Data && (cell.XLate & 0x1F) == xcError)
+    if (cell.Data && (cell.XLate & 0x1F) == xcError) {
         *GetValue(cell) = uint8_t(value);
-    else if (cell.Data && IsFormula(cell))
+        FEdited = true;
+    } else if (cell.Data && IsFormula(cell)) {
         AddFormulaVal(cell, col, row, value);
-    else
+    } else {
         StoreError(col, row, StyleOr(cell, style), value);
+    }
 }
 
 void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& text, int32_t style) {
@@ -473,6 +481,7 @@ void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& te
     int32_t index = FSST->AddString(text);
     if (index == old) return;
     if ((index <= 0xFFFF) == (old <= 0xFFFF)) {
+        FEdited = true;
         FSST->UsesString(index);
         uint8_t* value = GetValue(cell);
         if (index <= 0xFFFF)
@@ -860,6 +869,7 @@ bool TXLSCellMMU::GetBlank(int32_t col, int32_t row) {
 void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
     if (FDebugSave) FDebugData->Delete(col, row);
     if (!FindPos(col, row)) return;
+    FEdited = true;
     SelectBlock(row / XLS_MMU_BLOCKROWS);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (!FBlockManager->HasVector(slot)) return;

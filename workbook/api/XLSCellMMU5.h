@@ -633,6 +633,14 @@ public:
     // (see TXLSMMUBlockManager::Changes): a cell found while it stays the
     // same may be handed to SetStyle(col, row, cell, style) as it is.
     uint64_t Changes() const { return FBlockManager->Changes(); }
+    // Set by every change of a value, a formula or a cell's place (not by a
+    // format, nor by a formula's cached result); the workbook clears it after
+    // a read and asks it before a save.
+    bool GetEdited() const { return FEdited; }
+    void SetEdited(bool value) { FEdited = value; }
+    // Set once a formula is stored (read, set or copied in) until the store
+    // is cleared: a store without it holds no formula.
+    bool MayHoldFormulas() const { return FMayHoldFormulas; }
 
     // For the package reader and writer.
     TXLSMMUBlockManager& BlockManager() { return *FBlockManager; }
@@ -887,5 +895,7 @@ private:
     int32_t FDebugCnt = 0;
     bool FDebugLoad = false;
     bool FDebugSave = false;
+    bool FEdited = false;
+    bool FMayHoldFormulas = false;
     std::unique_ptr<TXLSCellMMUDebugData> FDebugData = std::make_unique<TXLSCellMMUDebugData>(this);
 };

@@ -196,6 +196,7 @@ void TXLSCellMMU::RemoveRowVector(int32_t row) {
     SelectBlock(b);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (!FBlockManager->HasVector(slot)) return;
+    FEdited = true;
     ReleaseRowItems(slot, 0, XLS_MAXCOL);
     FStyles->XFEditor().FreeStyle(RowHeader(slot)->Style);
     FBlockManager->FreeVector(slot);
@@ -206,6 +207,7 @@ void TXLSCellMMU::MoveRow(int32_t src, int32_t dst) {
     int32_t bs = src / XLS_MMU_BLOCKROWS, bd = dst / XLS_MMU_BLOCKROWS;
     int32_t ss = src % XLS_MMU_BLOCKROWS, sd = dst % XLS_MMU_BLOCKROWS;
     if (bs >= BlockCount() || FBlocks[size_t(bs)].VectorsOffs[ss] < 0) return;
+    FEdited = true;
     if (bd >= BlockCount()) ExtendBlocks(dst);
     if (FBlocks[size_t(bd)].VectorsOffs[sd] >= 0) RemoveRowVector(dst);
     if (bs == bd) {
@@ -233,6 +235,7 @@ void TXLSCellMMU::InsertColumns(int32_t col, int32_t count) {
                                  win::wide_to_utf8(ColRowToRefStr(last, row)) +
                                  " would move past the last column of the sheet");
     });
+    FEdited = true;
     for (int32_t b = 0; b < BlockCount(); ++b) {
         if (!FBlocks[size_t(b)].Memory) continue;
         SelectBlock(b);
@@ -242,6 +245,7 @@ void TXLSCellMMU::InsertColumns(int32_t col, int32_t count) {
 
 void TXLSCellMMU::RemoveColumns(int32_t col1, int32_t col2, bool shift) {
     if (col1 > col2 || col1 < 0 || col2 > XLS_MAXCOL) return;
+    FEdited = true;
     TXc12XFEditor& editor = FStyles->XFEditor();
     ForEachRow(0, XLS_MAXROW, [&](int32_t, int32_t slot) {
         int32_t headerStyle = RowHeader(slot)->Style;
@@ -320,6 +324,8 @@ void TXLSCellMMU::InsertCell(int32_t col, int32_t row, const TXLSCellItem& cell)
     if (!cell.Data) return;
     CheckPos(col, row);
     XLateToCellType(cell.XLate);
+    FEdited = true;
+    if (IsFormula(cell)) FMayHoldFormulas = true;
     int32_t size = ItemSize(cell.XLate, cell.Data, FSettings);
     TakeUses(col, row, CheckedStyle(GetStyle(cell)), GetStringSST(cell));
     int32_t slot = row % XLS_MMU_BLOCKROWS;

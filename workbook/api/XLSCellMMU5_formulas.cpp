@@ -172,6 +172,8 @@ void TXLSCellMMU::StoreFormula() {
 
 uint8_t* TXLSCellMMU::AllocFormula(int32_t col, int32_t row, int32_t style, TXc12XF* xf,
                                    int32_t code, int32_t size) {
+    FEdited = true;
+    FMayHoldFormulas = true;
     TakeUses(col, row, xf, -1);
     const int32_t xlate = code | (style != 0 ? xcStyleFlag : 0);
     // Behind the record's size word.
@@ -202,6 +204,7 @@ void TXLSCellMMU::StoreReadFormula(int32_t row, const TReadFormula& f) {
     // Cells are read in ascending columns: nearly every one goes behind its
     // row's last cell at once.
     const int32_t xlate = code | (f.Style != 0 ? xcStyleFlag : 0);
+    FMayHoldFormulas = true;
     uint8_t* p = AppendExtended(f.Col, row, xf, xlate, size);
     p = p ? p + 2 : AllocFormula(f.Col, row, f.Style, xf, code, size);
     *p++ =
@@ -424,13 +427,16 @@ void ChangeResult(TXLSCellMMU& store, const TXLSCellItem& cell, int32_t col, int
         // empty text changes nothing there either.
         if (TXLSCellMMU::GetFormulaValString(cell) == value) return;
     }
-    // Another kind of result, or a text of another length: the record anew.
+    // Another kind of result, or a text of another length: the record anew
+    // (a result is no edit of the cell).
+    const bool edited = store.GetEdited();
     store.RetriveFormula(cell);
     TXLSFormulaHelper& h = store.FormulaHelper();
     h.FCol = col;
     h.FRow = row;
     SetResult(h, value);
     store.StoreFormula();
+    store.SetEdited(edited);
 }
 
 } // namespace

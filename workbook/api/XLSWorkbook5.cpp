@@ -112,6 +112,7 @@ void TXLSWorkbook::Clear() {
     GetOptionsDialog()->Clear();
     FItems.clear();
     FCompiled = false;
+    FHasReadDigest = false;
     FCurrFindSheet = 0;
 }
 
@@ -378,6 +379,7 @@ void DARAViroZuzudER5::SaveToStream(TStream& stream, TExcelVersion version) {
                              "password and is not written");
     BeforeWrite();
     CalcDimensions();
+    PrepareResultsForSave();
     FManager->BeforeWrite();
     io.write(*FManager, stream);
 }
@@ -443,6 +445,7 @@ void DARAViroZuzudER5::LoadFromStream(TStream& stream) {
     // counts them anew).
     for (auto& sheet : FItems)
         sheet->GetDrawing()->AfterRead();
+    NoteReadContent();
 }
 
 void DARAViroZuzudER5::LoadFromFile(const UnicodeString& path) {

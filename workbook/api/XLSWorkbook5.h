@@ -75,6 +75,23 @@ public:
     // of every sheet with the engine's evaluator (XLSFormulaEvaluator5.h):
     // each formula cell keeps its result as its cached value.
     void Calculate();
+    // Before a save (XLSWorkbook5_results.cpp): a workbook whose cells, names
+    // or sheets changed since it was read (a new one included) has its
+    // formulas calculated by the engine's evaluator where it knows all they
+    // use, the others left without a result for the readers to calculate;
+    // a read workbook's calculation engine id becomes 0, so that a reader
+    // that keeps its own engine's results calculates again. An unchanged
+    // read workbook keeps its results and id.
+    void PrepareResultsForSave();
+    // After a read: the sheets and names noted, the cell stores' edited
+    // flags cleared, to tell a change at the save.
+    void NoteReadContent();
+    // Whether the cells (a value, a formula, a cell's place), the sheets or
+    // the defined names changed since the workbook was read; true for a
+    // workbook that was not read.
+    bool ChangedSinceRead();
+    // A digest of the sheets (their number and names) and the defined names.
+    uint64_t ContentDigest();
     // The used area of every sheet, before writing.
     void CalcDimensions();
     // The sheet's used area computed again (0, 0, 0, 0 for an empty sheet).
@@ -279,6 +296,9 @@ protected:
     int32_t FCurrFindSheet = 0;
     bool FCompiled = false;
     bool FLocalizedFormulas = true;
+    // The content digest of the workbook as read (none for a new one).
+    bool FHasReadDigest = false;
+    uint64_t FReadDigest = 0;
 };
 
 // The package reader and writer: read fills a cleared model root from a

@@ -200,10 +200,11 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
 
     const TXc12CalcPr& calc = model.CalcPr;
     x::TCT_CalcPr& c = wb.FCalcPr;
-    // The calculation engine's id as read; the model's default (a new
+    // The calculation engine's id as read, or 0 once the engine calculated
+    // the results of a changed workbook; the model's default (a new
     // workbook's) is written as 0, and alone writes no calcPr.
     c.FCalcId = calc.CalcId == kDefaultCalcId ? 0 : calc.CalcId;
-    c.FCalcIdSet = c.FCalcId != 0;
+    c.FCalcIdSet = calc.CalcId != kDefaultCalcId;
     c.FCalcMode = uint8_t(calc.CalcMode);
     c.FFullCalcOnLoad = calc.FullCalcOnLoad || FResultsMissing;
     c.FRefMode = uint8_t(calc.RefMode);
