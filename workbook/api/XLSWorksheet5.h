@@ -458,8 +458,9 @@ public:
     // time codes of FormatSettings), booleans as TRUE/FALSE, errors as their
     // text, texts through the format's text section ("Item: "@) or as they
     // are, formulas by their cached result, blanks empty.
-    // With the sheet's ShowFormulas option a formula shows its text. color,
-    // when given, receives the format's colour (RGB) or XLS_MASK_NO_COLOR.
+    // With the workbook's or the sheet's ShowFormulas option a formula
+    // shows its text (as GetAsString does). color, when given, receives the
+    // format's colour (RGB) or XLS_MASK_NO_COLOR.
     UnicodeString GetFormatString(const TXLSCellItem& cell, uint32_t* color = nullptr);
     // Empty when no cell is stored.
     UnicodeString GetAsFmtString(int32_t col, int32_t row);

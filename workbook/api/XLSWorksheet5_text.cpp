@@ -19,6 +19,10 @@
 
 namespace {
 
+// The longest text an RTF document may give a cell: one character short of
+// the longest text a cell holds.
+constexpr int32_t kMaxRichTextLength = TXc12DataSST::MaxTextLength - 1;
+
 // A cell font as RTF carries it; colours as RGB.
 TXLSRTFFont RTFFont(const TXc12Font& font, const TXc12WorkbookColors& colors) {
     TXLSRTFFont f;
@@ -97,7 +101,10 @@ UnicodeString TimeText(double value) {
 UnicodeString TXLSWorksheet::GetFormatString(const TXLSCellItem& cell, uint32_t* color) {
     if (color) *color = XLS_MASK_NO_COLOR;
     if (!cell.Data) return {};
-    if (TXLSCellMMU::IsFormula(cell) && (GetOptions() & (1u << soShowFormulas))) {
+    // The workbook's option shows every sheet's formulas (as the text
+    // getters do), the sheet view's those of its sheet.
+    if (TXLSCellMMU::IsFormula(cell) &&
+        ((FOwner && FOwner->GetShowFormulas()) || (GetOptions() & (1u << soShowFormulas)))) {
         if (!TXLSCellMMU::IsFormulaCompiled(cell)) return TXLSCellMMU::GetFormula(cell);
         const uint8_t* ptgs = nullptr;
         int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
@@ -396,7 +403,10 @@ void TXLSWorksheet::RichTextCell(int32_t col, int32_t row, const TXLSRTFText& te
 
 void TXLSWorksheet::RichTextLoadFromStream(int32_t col, int32_t row, TStream& stream) {
     const TXLSRTFDocument doc = TXLSRTFReader::Read(ReadAll(stream));
-    RichTextCell(col, row, doc.PlainText());
+    const TXLSRTFText text = doc.PlainText();
+    if (int32_t(text.Text.size()) > kMaxRichTextLength)
+        throw VURORException("Rich text string to long.");
+    RichTextCell(col, row, text);
 }
 
 void TXLSWorksheet::RichTextLoadFromFile(int32_t col, int32_t row, const UnicodeString& fileName) {

@@ -420,6 +420,44 @@ TEST(XLSWorksheetText, ValuesDefaultDecimalsAndShowFormulas) {
     EXPECT_EQ(U8(sheet.GetAsFmtString(0, 0)), "1234.5");
 }
 
+// The workbook's ShowFormulas shows a formula's text in the display text,
+// as it does in GetAsString, and in what is made of the display text; value
+// cells keep their values. Off again, the cached result shows.
+TEST(XLSWorksheetText, TheWorkbooksShowFormulasShowsFormulaTexts) {
+    UsSettings us;
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    sheet.SetAsFormula(0, 0, u"1+1");
+    sheet.SetAsNumFormulaValue(0, 0, 2);
+    sheet.SetAsFormula(1, 0, u"A1*2");
+    sheet.SetAsNumFormulaValue(1, 0, 4);
+    sheet.GetCell(1, 0)->SetNumberFormat(u"0.00");
+    sheet.SetAsBoolean(2, 0, true);
+    sheet.SetAsFloat(3, 0, 2.5);
+    sheet.SetAsString(4, 0, u"text");
+    const struct {
+        bool show;
+        const char* shown[5];
+    } kCases[] = {
+        {false, {"2", "4.00", "TRUE", "2.5", "text"}},
+        {true, {"1+1", "A1*2", "TRUE", "2.5", "text"}},
+        {false, {"2", "4.00", "TRUE", "2.5", "text"}},
+    };
+    for (const auto& c : kCases) {
+        book.SetShowFormulas(c.show);
+        for (int32_t col = 0; col < 5; ++col) {
+            SCOPED_TRACE(std::to_string(c.show) + " " + std::to_string(col));
+            EXPECT_EQ(U8(sheet.GetAsFmtString(col, 0)), c.shown[col]);
+            if (c.show && col < 2) {
+                EXPECT_EQ(sheet.GetAsFmtString(col, 0), sheet.GetAsString(col, 0));
+            }
+            std::unique_ptr<TXLSFormattedText> text;
+            ASSERT_TRUE(sheet.MakeFormattedText(col, 0, text));
+            EXPECT_EQ(U8(text->Text()), c.shown[col]);
+        }
+    }
+}
+
 TEST(XLSWorksheetText, FormattedTextAndHtml) {
     UsSettings us;
     DARAViroZuzudER5 book;
@@ -567,6 +605,30 @@ TEST(XLSWorksheetText, RichTextWrittenAsRTFReadsBackWithTheSameRuns) {
     TMemoryStream stream;
     sheet.RichTextSaveToStream(5, 5, stream);
     EXPECT_EQ(stream.GetSize(), 0);
+}
+
+// An RTF document gives a cell at most 32,766 characters: one more fails
+// and leaves the cell as it was, from text and from a stream alike.
+TEST(XLSWorksheetText, RichTextOfMoreThan32766CharactersFails) {
+    const struct {
+        size_t length;
+        bool stored;
+    } kCases[] = {{1, true}, {32765, true}, {32766, true}, {32767, false}, {32768, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.length);
+        DARAViroZuzudER5 book;
+        TXLSWorksheet& sheet = *book.GetItems(0);
+        sheet.SetAsString(0, 0, u"x");
+        sheet.SetAsString(0, 1, u"x");
+        const std::string rtf = "{\\rtf1 {\\b " + std::string(c.length, 'y') + "}}";
+        const std::string raised = package_test::ErrorOf([&] { sheet.SetAsRichText(0, 0, rtf); });
+        TMemoryStream stream(rtf);
+        EXPECT_EQ(package_test::ErrorOf([&] { sheet.RichTextLoadFromStream(0, 1, stream); }),
+                  raised);
+        EXPECT_EQ(raised, c.stored ? "" : "Rich text string to long.");
+        for (int32_t row = 0; row < 2; ++row)
+            EXPECT_EQ(sheet.GetAsString(0, row).size(), c.stored ? c.length : 1u) << row;
+    }
 }
 
 TEST(XLSWorksheetText, RichTextFailuresLeaveTheCellAsItWas) {
