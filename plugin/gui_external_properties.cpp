@@ -40,6 +40,9 @@ Tfrm_external_properties::Tfrm_external_properties(Plugin* plugin, ExternalPrope
     SetCaption(u"frm_external_properties");
     SetClientWidth(470);
     SetClientHeight(390);
+    // In its tab sheet the window fills the sheet and follows its size, so
+    // that the button at its bottom stays in sight.
+    SetAlign(alClient);
 
     btn_show_tabs = new TButton(this);
     btn_show_tabs->Name = u"btn_show_tabs";

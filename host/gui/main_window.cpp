@@ -269,10 +269,12 @@ void* MainWindow::sheet_window(int32_t sheet, int32_t& width, int32_t& height) {
     QWidget*& window = sheet_windows_[sheet];
     if (!window) window = new QWidget;
     refresh_sheets();
-    const QSize size =
-        sheets_->currentWidget() ? sheets_->currentWidget()->size() : QSize(width, height);
-    width = std::max(width, size.width());
-    height = std::max(height, size.height());
+    // The sheet's client size: the tab widget's page area, which every page
+    // fills (a plug-in's window in it follows the page's later resizes).
+    if (const QWidget* pages = window->parentWidget()) {
+        width = pages->contentsRect().width();
+        height = pages->contentsRect().height();
+    }
     return window;
 }
 

@@ -1,11 +1,14 @@
 // The host's main window in process, on Qt's offscreen platform, as its user
 // meets it: mouse clicks on the ribbon and on the progress bar's Cancel
 // button while a plug-in works (the window handles its input inside the
-// plug-in's call), and a window that waits for its user, where nothing runs:
-// no timer, no paint, no event at all.
+// plug-in's call), a closed tab sheet brought back by the button of the
+// plug-in's window in another sheet, a template not saved at File > Quit
+// back at the next start, and a window that waits for its user,
+// where nothing runs: no timer, no paint, no event at all.
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -14,6 +17,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -279,6 +285,147 @@ TEST_F(WindowWithPlugins, AReportOfTheModelBeforeIsNotSavedUnderTheNewModelsName
     }
     EXPECT_EQ(counted, expected);
     EXPECT_EQ(listed, objects);
+}
+
+// The user exports the classification workbooks, imports one of them back,
+// closes its tab and brings it back with the "Show the closed tabs" button of
+// the "External properties" sheet, by clicks where the window shows them: the
+// window in that sheet fills the sheet at every size of the main window, so
+// the button at its bottom is whole in sight.
+TEST_F(WindowWithPlugins, AClosedImportTabComesBackByTheButtonInItsSheet) {
+    TempDir dir;
+    ScopedEnv path("PATH", dir.path().c_str()); // nothing opens the workbooks
+    const QString folder = QString::fromStdString(dir.path().string()) + "/";
+    answer({"file", folder});
+    answer({"ok"});
+    click(window_->button_rect(u"Export classifications").center());
+    const QString workbook = folder + "ifc4-fzk-haus - Unclassified.xlsx";
+    ASSERT_TRUE(std::filesystem::exists(workbook.toStdString()));
+    answer({"file", workbook});
+    answer({"ok"});
+    click(window_->button_rect(u"Import properties").center());
+    EXPECT_EQ(QueuedModalAnswerWords(), 0u);
+    window_->refresh();
+
+    auto* sheets = window_->findChild<QTabWidget*>("sheets");
+    ASSERT_NE(sheets, nullptr);
+    const auto tab_of = [sheets](const QString& caption) {
+        for (int i = 0; i < sheets->count(); ++i)
+            if (sheets->tabText(i) == caption && sheets->isTabVisible(i)) return i;
+        return -1;
+    };
+    const QString file_tab = "ifc4-fzk-haus - Unclassified.xlsx";
+    const int closable = tab_of(file_tab);
+    ASSERT_GE(closable, 0);
+    const auto side = QTabBar::ButtonPosition(
+        sheets->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, sheets));
+    // Brought into sight (the tab bar scrolls to it), as the user's click
+    // on the bar's arrow does.
+    sheets->setCurrentIndex(closable);
+    QApplication::processEvents();
+    QWidget* close = sheets->tabBar()->tabButton(closable, side);
+    ASSERT_NE(close, nullptr);
+    click(close->mapTo(window_.get(), close->rect().center()));
+    QApplication::processEvents();
+    ASSERT_EQ(tab_of(file_tab), -1);
+
+    const int all = tab_of("External properties");
+    ASSERT_GE(all, 0);
+    QTabBar* bar = sheets->tabBar();
+    click(bar->mapTo(window_.get(), bar->tabRect(all).center()));
+    QApplication::processEvents();
+    for (const QSize size : {QSize(1100, 700), QSize(900, 480)}) {
+        SCOPED_TRACE(size.height());
+        window_->resize(size);
+        QApplication::processEvents();
+        const QRect sheet = window_->sheet_rect(u"External properties");
+        ASSERT_FALSE(sheet.isEmpty());
+        QPushButton* button = nullptr;
+        for (QPushButton* b : window_->findChildren<QPushButton*>())
+            if (b->text() == "Show the closed tabs") button = b;
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        const QRect shown(button->mapTo(window_.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(sheet.contains(shown)) << "the button lies outside its sheet";
+        // The window fills the sheet: the button stands at the sheet's bottom,
+        // as wide as the sheet.
+        EXPECT_EQ(shown.bottom(), sheet.bottom());
+        EXPECT_EQ(shown.width(), sheet.width());
+    }
+    QPushButton* button = nullptr;
+    for (QPushButton* b : window_->findChildren<QPushButton*>())
+        if (b->text() == "Show the closed tabs") button = b;
+    ASSERT_NE(button, nullptr);
+    click(button->mapTo(window_.get(), button->rect().center()));
+    QApplication::processEvents();
+    window_->refresh();
+    EXPECT_GE(tab_of(file_tab), 0) << "the closed tab did not come back";
+    EXPECT_FALSE(button->isEnabled());
+}
+
+// The window with the plug-ins, their settings and kept files in a home of
+// the test's own.
+class WindowWithPluginsAtHome : public WindowWithPlugins {
+protected:
+    TempDir home_;
+    ScopedEnv data_{"XDG_DATA_HOME", (home_.path() / "data").c_str()};
+    ScopedEnv config_{"XDG_CONFIG_HOME", (home_.path() / "config").c_str()};
+};
+
+// The user renames the report template in the report window, by keys, and
+// quits with File > Quit without saving it anywhere. At the next start the
+// report window shows the template as it was left.
+TEST_F(WindowWithPluginsAtHome, ATemplateNotSavedAtFileQuitIsBackAtTheNextStart) {
+    // The name box: the text box at the top of the report window.
+    const auto name_box = [this]() -> QWidget* {
+        QWidget* report = shown_window("Quorvant");
+        if (!report) return nullptr;
+        QWidget* top = nullptr;
+        for (QWidget* box : report->findChildren<QWidget*>()) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+            if (!box->isVisible() || !a || a->role() != QAccessible::EditableText) continue;
+            if (!top || box->mapTo(report, QPoint()).y() < top->mapTo(report, QPoint()).y())
+                top = box;
+        }
+        return top;
+    };
+    const auto text_of = [](QWidget* box) {
+        return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Value);
+    };
+    click(window_->button_rect(u"Reports").center());
+    QWidget* name = name_box();
+    ASSERT_NE(name, nullptr);
+    ASSERT_NO_FATAL_FAILURE(activate(name->window()));
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(name, "Walls kept over the quit");
+    QApplication::processEvents();
+    ASSERT_EQ(text_of(name), "Walls kept over the quit");
+
+    QAction* quit = nullptr;
+    for (QAction* title : window_->menuBar()->actions())
+        if (title->menu())
+            for (QAction* entry : title->menu()->actions())
+                if (entry->text() == "&Quit") quit = entry;
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NO_FATAL_FAILURE(choose(quit));
+    EXPECT_FALSE(window_->isVisible());
+    // What the program does once its window has closed: the plug-ins end.
+    ASSERT_TRUE(loader_->unload_all());
+
+    // The next start.
+    std::vector<std::string> errors;
+    loader_->load_folder(std::string(TAVRO_BINARY_DIR) + "/plugins", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    std::string error;
+    ASSERT_TRUE(host().open(house, false, error)) << error;
+    show();
+    click(window_->button_rect(u"Reports").center());
+    name = name_box();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(text_of(name), "Walls kept over the quit");
 }
 
 // Counts every event the application delivers, by type and receiver, except

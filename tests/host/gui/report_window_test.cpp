@@ -241,6 +241,7 @@ click Remove
 click Remove
 key Insert
 type Storey
+key Home
 key Space
 key Backspace
 key Backspace
