@@ -13,6 +13,8 @@
 #include <charconv>
 #include <fstream>
 
+#include "platform/vcl/messages/keys.h"
+
 namespace orvana::gui {
 
 namespace {
@@ -43,32 +45,6 @@ std::vector<QWidget*> other_windows(const QWidget* main) {
 
 QString without_ampersands(QString text) {
     return text.remove(QLatin1Char('&'));
-}
-
-// The character a key gives as a keyboard sends it (Enter a carriage
-// return, Tab, Esc, Backspace, a letter in its case); none with Ctrl or Alt.
-QString key_text(QKeyCombination combination) {
-    if (combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) return {};
-    switch (combination.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QStringLiteral("\r");
-    case Qt::Key_Tab:
-        return QStringLiteral("\t");
-    case Qt::Key_Escape:
-        return QString(QChar(0x1b));
-    case Qt::Key_Backspace:
-        return QStringLiteral("\b");
-    case Qt::Key_Space:
-        return QStringLiteral(" ");
-    default:
-        break;
-    }
-    const int key = int(combination.key());
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QString(QChar(combination.keyboardModifiers() & Qt::ShiftModifier ? key : key + 32));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return QString(QChar(key));
-    return {};
 }
 
 } // namespace
@@ -393,8 +369,9 @@ bool WindowScript::key(const std::vector<std::string>& words, std::string& error
         return false;
     }
     const QKeyCombination combination = sequence[0];
+    // Sent with the text the X server gives the key (Delete 127, Ctrl+A 1).
     send_key(key_target(), combination.key(), combination.keyboardModifiers(),
-             key_text(combination));
+             XServerKeyText(combination.key(), combination.keyboardModifiers()));
     return true;
 }
 

@@ -347,10 +347,13 @@ TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
         char16_t character;
         std::u16string text; // the editor's text after the key
         std::u16string seen; // the characters the editor got
+        bool opens = true;   // the key opens the editor
     };
+    // Delete comes with the X server's 127 and types nothing, as on the
+    // desktop: no editor opens for it.
     const Case cases[] = {
         {Qt::Key_Backspace, u'\b', u"", u""},
-        {Qt::Key_Delete, u'\x7f', u"old", u""},
+        {Qt::Key_Delete, u'\x7f', u"old", u"", false},
         {Qt::Key_A, u'a', u"olda", u"a"},
         {Qt::Key_Eacute, u'\u00e9', u"old\u00e9", u"\u00e9"},
     };
@@ -374,7 +377,11 @@ TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
             QTest::sendKeyEvent(QTest::Click, owner.grid->ScrollArea(), c.key,
                                 QString(QChar(c.character)), Qt::NoModifier);
             QApplication::processEvents();
-            ASSERT_TRUE(editor->Visible());
+            ASSERT_EQ(editor->Visible(), c.opens);
+            if (!c.opens) {
+                EXPECT_EQ(owner.grid->GetCellText(1, 2), c.text);
+                continue;
+            }
             const std::u16string text = multi ? multi->Text() : owner.edit->Text();
             EXPECT_EQ(text, c.text);
             EXPECT_EQ(seen, c.seen);

@@ -41,6 +41,7 @@
 #include "tests/common/menu_answer.h"
 #include "tests/common/menu_click.h"
 #include "tests/common/picture_find.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_gradient_test {
@@ -129,7 +130,7 @@ public:
         QApplication::processEvents();
     }
     void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(target, k, modifiers);
+        x_keys::click(target, k, modifiers);
         QApplication::processEvents();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {

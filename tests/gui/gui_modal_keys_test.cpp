@@ -39,6 +39,7 @@
 #include "report/exporter/exporter.h"
 #include "report/predicate/selector.h"
 #include "tests/common/menu_answer.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 #include "tests/plugin_sdk/windows/window_test_host.h"
 
@@ -77,7 +78,7 @@ const Key windowKeys[] = {
 };
 
 void type(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(target, key, modifiers);
+    x_keys::click(target, key, modifiers);
     QApplication::processEvents();
 }
 

@@ -34,6 +34,7 @@
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/menu_answer.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace predicate_panel_test {
@@ -135,7 +136,7 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, key, modifiers);
+        x_keys::click(target, key, modifiers);
         QApplication::processEvents();
         QApplication::processEvents();
     }

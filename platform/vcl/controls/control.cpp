@@ -873,21 +873,13 @@ bool TWinControl::HandleEvent(QEvent* event) {
                     if (c->ContextPopup(c->ClientToScreen(TPoint{0, 0}))) break;
             return true;
         }
-        QString text = e->text();
-        // Ctrl+Backspace types character 127, whatever the window system
-        // gives it (a backspace, or nothing).
-        const bool ctrlOnly =
-            (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
-        if (key == VK_BACK && ctrlOnly) text = QString(QChar(127));
-        // Ctrl with a letter types its control character (Ctrl+A: 1), as
-        // the keyboard gives it, never the letter: it opens no editor and
-        // lands in no filter.
-        if (ctrlOnly && text.size() == 1 && text[0].unicode() < 128 && text[0].isLetter())
-            text = QString(QChar(text[0].toUpper().unicode() & 0x1F));
-        if (text.size() == 1 &&
-            (text[0].unicode() >= 32 || text[0].unicode() == 8 || text[0].unicode() == 13 ||
-             text[0].unicode() == 27 || text[0].unicode() == 127 || text[0].unicode() == 9)) {
-            const char16_t typed = text[0].unicode();
+        // The character the key types, as the desktop gives it whatever text
+        // the window system attached: Delete types none (an X server gives it
+        // 127, which a handler takes for Ctrl+Backspace), Ctrl+Backspace 127,
+        // Ctrl with a letter its control character (Ctrl+A: 1), never the
+        // letter: it opens no editor and lands in no filter.
+        const char16_t typed = TypedCharFromQt(e->key(), e->modifiers(), e->text());
+        if (typed) {
             char16_t c = typed;
             KeyPress(c);
             if (c == 0) return true;

@@ -116,6 +116,18 @@ public:
     }
 
 protected:
+    // The editing keys (Delete, Home, the arrows, Ctrl+A) of a box one types
+    // into are its line editor's before any shortcut of the window, as they
+    // are an edit's.
+    bool event(QEvent* event) override {
+        if (editor_ && !askingEditor_ && event->type() == QEvent::ShortcutOverride) {
+            askingEditor_ = true;
+            QCoreApplication::sendEvent(editor_, event);
+            askingEditor_ = false;
+            if (event->isAccepted()) return true;
+        }
+        return QComboBox::event(event);
+    }
     void paintEvent(QPaintEvent* event) override {
         if (!editor_) return QComboBox::paintEvent(event);
         QStylePainter painter(this);
@@ -265,7 +277,8 @@ private:
                                                      QStyle::SC_ComboBoxEditField, this));
     }
     LineEditor* editor_ = nullptr;
-    bool edited_ = false; // the key in hand has changed the text
+    bool edited_ = false;       // the key in hand has changed the text
+    bool askingEditor_ = false; // a shortcut override on its way to the editor
 };
 
 // Paints and sizes an owner-drawn combo box's list items through its control.

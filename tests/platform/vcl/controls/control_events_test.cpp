@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
@@ -28,6 +29,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/modal_words.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace {
 
@@ -209,6 +211,50 @@ TEST(Keys, AHandlerChangesTheCharacterEveryEditReceives) {
         EXPECT_EQ(c.text(control), u"1.5") << c.name;
         // Each character reached the handler once.
         EXPECT_EQ(seen, (std::vector<char16_t>{u'1', u',', u'5', u'x'})) << c.name;
+    }
+}
+
+// Keys with the text an X server attaches reach a handler as the desktop
+// gives them: Delete types nothing (the server's 127 is no Ctrl+Backspace,
+// which a filter's handler swallows), Ctrl with a digit types no Esc or 127.
+TEST(Keys, AHandlerSeesTheDesktopsCharacterWhateverTextTheXServerGives) {
+    constexpr Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier,
+                                    shift = Qt::ShiftModifier;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::u16string seen; // the characters the handler saw
+        std::u16string text; // the edit's text after the key, from "abcd" with the caret after b
+    };
+    const Case cases[] = {
+        {Qt::Key_Delete, none, u"", u"abd"},
+        {Qt::Key_Delete, ctrl, u"", u"ab"},
+        {Qt::Key_Backspace, none, u"\b", u"acd"},
+        {Qt::Key_Backspace, ctrl, u"\x7f", u"abcd"}, // swallowed by the handler
+        {Qt::Key_A, ctrl, u"\x01", u"abcd"},
+        {Qt::Key_8, ctrl, u"", u"abcd"},
+        {Qt::Key_3, ctrl, u"", u"abcd"},
+        {Qt::Key_Return, none, u"\r", u"abcd"},
+        {Qt::Key_Escape, none, u"\x1b", u"abcd"},
+        {Qt::Key_Home, none, u"", u"abcd"},
+        {Qt::Key_X, shift, u"X", u"abXcd"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = QKeySequence(c.key | c.modifiers).toString().toStdString();
+        ShownForm f;
+        auto* edit = new TEdit(&f.form);
+        edit->SetParent(&f.form);
+        edit->SetText(u"abcd");
+        std::u16string seen;
+        edit->OnKeyPress = [&](TObject*, char16_t& key) {
+            seen += key;
+            if (key == 127) key = 0; // as the filters do
+        };
+        edit->SetFocus();
+        edit->SetSelStart(2);
+        x_keys::click(f.window(), c.key, c.modifiers);
+        EXPECT_EQ(seen, c.seen) << name;
+        EXPECT_EQ(edit->Text(), c.text) << name;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QTimer>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,38 @@ TEST(Keys, TheCharacterAKeyTypesFollowsTheLayoutAndTheShiftState) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CharFromVirtualKey(c.key, c.shift), c.typed) << c.key << " " << c.shift;
+}
+
+// The texts an X server (Xvfb, US layout) attaches to keys, as Qt's xcb
+// platform reports them.
+TEST(Keys, XServerTextsAreThoseOfARealServer) {
+    constexpr Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier,
+                                    shift = Qt::ShiftModifier;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    const Case cases[] = {
+        {Qt::Key_Delete, none, QString(QChar(127))},
+        {Qt::Key_Delete, ctrl, QString(QChar(127))},
+        {Qt::Key_Backspace, none, QStringLiteral("\b")},
+        {Qt::Key_Backspace, ctrl, QStringLiteral("\b")},
+        {Qt::Key_A, ctrl, QString(QChar(1))},
+        {Qt::Key_A, ctrl | shift, QString(QChar(1))},
+        {Qt::Key_Space, ctrl, QString(QChar(0))},
+        {Qt::Key_Escape, none, QString(QChar(27))},
+        {Qt::Key_Return, ctrl, QStringLiteral("\r")},
+        {Qt::Key_Tab, none, QStringLiteral("\t")},
+        {Qt::Key_Home, none, QString()},
+        {Qt::Key_Equal, ctrl, QStringLiteral("=")},
+        {Qt::Key_8, ctrl, QString(QChar(127))},
+        {Qt::Key_3, ctrl, QString(QChar(27))},
+        {Qt::Key_A, shift, QStringLiteral("A")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XServerKeyText(c.key, c.modifiers), c.text)
+            << QKeySequence(c.key | c.modifiers).toString().toStdString();
 }
 
 TEST(Timers, ATimerFiresAndStopsWhenDisabled) {
