@@ -84,6 +84,7 @@ public:
     FolderDialog(QWidget* parent, const QString& folder)
         : QFileDialog(parent, QStringLiteral("Choose a folder"), folder) {
         setOption(QFileDialog::DontUseNativeDialog);
+        ListFilesWithoutReading(*this);
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly);
     }
