@@ -37,6 +37,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/graphics/image_list.h"
 #include "report/predicate/selector.h"
+#include "tests/common/edit_keys.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/menu_answer.h"
 #include "tests/common/menu_click.h"
@@ -700,6 +701,21 @@ TEST_F(GradientTest, TypingAValueOnTheAddRowAppendsAPointAndEnterIsTheEditors) {
     EXPECT_TRUE(predicate::isNoColor(gradient.points[2].color));
     EXPECT_TRUE(dialog->buttonOk->Default());
     EXPECT_EQ(grid().RowCount(), 5);
+}
+
+// The cell editor's editing keys, each with the text the X server gives it,
+// do what a desktop edit does, and the gradient takes nothing before Enter.
+TEST_F(GradientTest, TheCellEditorEditsAsADesktopEdit) {
+    gradient.type = GradientType::List;
+    gradient.points = {point(Red, predicate::Point::NoValue, u"a")};
+    gradient.updateColorMap();
+    open(texts({u"a"}));
+    current(1);
+    key(Qt::Key_Z);
+    ASSERT_TRUE(dialog->editText->Visible());
+    EXPECT_EQ(edit_keys::run(), "");
+    ASSERT_EQ(gradient.points.size(), 1u);
+    EXPECT_EQ(gradient.points[0].text, u"a");
 }
 
 TEST_F(GradientTest, ATextTypedInAListThenEnterConfirmsTheDialog) {
