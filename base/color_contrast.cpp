@@ -25,3 +25,27 @@ uint32_t readable_text_color(uint32_t background) {
     constexpr uint32_t black = 0, white = 0xFFFFFF;
     return contrast_ratio(background, white) > contrast_ratio(background, black) ? white : black;
 }
+
+uint32_t readable_shade(uint32_t color, std::initializer_list<uint32_t> backgrounds, double least) {
+    const auto worst = [&](uint32_t c) {
+        double ratio = 21;
+        for (uint32_t background : backgrounds)
+            ratio = std::min(ratio, contrast_ratio(c, background));
+        return ratio;
+    };
+    color &= 0xFFFFFF;
+    if (worst(color) >= least) return color;
+    constexpr uint32_t black = 0, white = 0xFFFFFF;
+    const uint32_t end = worst(white) > worst(black) ? white : black;
+    constexpr uint32_t steps = 32;
+    for (uint32_t step = 1; step < steps; ++step) {
+        uint32_t shade = 0;
+        for (int shift : {0, 8, 16}) {
+            const uint32_t from = (color >> shift) & 0xFF, to = (end >> shift) & 0xFF;
+            const uint32_t c = (from * (steps - step) + to * step + steps / 2) / steps;
+            shade |= c << shift;
+        }
+        if (worst(shade) >= least) return shade;
+    }
+    return end;
+}

@@ -296,6 +296,9 @@ private:
                          TGridDrawState areaState, const TGridDrawInfo& info);
     void drawCell(int col, int row, const TRect& rect, TGridDrawState state);
     void drawCellText();
+    // The text colour, or the nearest shade of it that reads on the cell's
+    // background as it is drawn (5:1 against each of its colours).
+    TColor readableCellTextColor(TColor color) const;
     void drawSortArrow();
     void drawCellFrame(TCanvas* canvas);
     void drawCellCheckbox(TCanvas* canvas);

@@ -1,10 +1,12 @@
 // The standard grid's painting: the four areas of cells, each cell drawn
 // through the cell-data pipeline into the shared off-screen bitmap
 // (background, sort arrow and texts, frame or grid lines, check box, check
-// mark) and copied to the window; the drawing helpers owners use; the
-// one-pixel border around the window.
+// mark) and copied to the window, every text in a shade of its colour that
+// reads on the background drawn behind it (5:1); the drawing helpers
+// owners use; the one-pixel border around the window.
 #include <algorithm>
 
+#include "base/color_contrast.h"
 #include "grids/qv_standard_grid.h"
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/draw_text.h"
@@ -135,6 +137,36 @@ void QV_standard_grid::DrawGlassCellBackground(TCanvas* canvas, const TRect& rec
               MixColors(c.FocusGradientLo(), color, 25));
 }
 
+TColor QV_standard_grid::readableCellTextColor(TColor color) const {
+    color = ColorToRGB(color);
+    // An owner that paints the background itself answers for its text.
+    if (OnCellDrawBackground) return color;
+    const GridCellData& d = cellData;
+    const QV_Colors& c = *colors_;
+    const auto rgb = [](TColor x) { return uint32_t(ColorToRGB(x)); };
+    // 4.5:1 is the least for text; the edges of a small glyph are drawn
+    // lighter than its colour, so the colour itself keeps a margin.
+    constexpr double least = 5.0;
+    const auto shade = [&](std::initializer_list<uint32_t> backgrounds) {
+        return TColor(readable_shade(uint32_t(color), backgrounds, least));
+    };
+    // The colours the background runs through, as DrawCellBackGround
+    // paints it.
+    if (d.stateFlags & GCS_FOCUSED)
+        return shade(
+            {rgb(c.FocusGradientHi()), rgb(c.FocusGradientMid()), rgb(c.FocusGradientLo())});
+    if (d.stateFlags & GCS_SELECTED)
+        return shade({rgb(c.SelGradientHi()), rgb(c.SelGradientMid()), rgb(c.SelGradientLo())});
+    const TColor back = d.textElem.backColor;
+    if (d.stateFlags & GCS_GLASS)
+        return shade({rgb(MixColors(c.FocusGradientHi(), back, 25)),
+                      rgb(MixColors(c.FocusGradientMid(), back, 25)),
+                      rgb(MixColors(c.FocusGradientLo(), back, 25))});
+    if (d.cellType >= gctHeader && d.cellType <= gctHeaderStyle && d.backColor == clNone)
+        return shade({rgb(headerGradientHi), rgb(headerGradientLo)});
+    return shade({rgb(back)});
+}
+
 void QV_standard_grid::drawCellText() {
     TCanvas* canvas = bitmap().Canvas();
     GridCellData& d = cellData;
@@ -147,7 +179,7 @@ void QV_standard_grid::drawCellText() {
     if (!d.text.empty()) {
         d.setCanvasFont(canvas);
         height = DrawTextQV(canvas->Handle(), getQvFont(d.textElem.fontIndex).ave_char_width,
-                            ColorToRGB(d.GetTextColor()), textRect, d.text, long(flags));
+                            readableCellTextColor(d.GetTextColor()), textRect, d.text, long(flags));
     }
     if (!d.text2.empty()) {
         const TEXT_ELEM& elem = d.textElemTable()[19];
@@ -155,8 +187,8 @@ void QV_standard_grid::drawCellText() {
         if (font.font) canvas->Font.Assign(*font.font);
         TRect r = textRect;
         r.Top += height;
-        DrawTextQV(canvas->Handle(), font.ave_char_width, ColorToRGB(elem.textColor), r, d.text2,
-                   long(flags));
+        DrawTextQV(canvas->Handle(), font.ave_char_width, readableCellTextColor(elem.textColor), r,
+                   d.text2, long(flags));
     }
 }
 

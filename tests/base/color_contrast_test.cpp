@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 TEST(ColorContrast, RatiosOfKnownPairs) {
     struct Case {
         uint32_t a, b;
@@ -33,4 +36,47 @@ TEST(ColorContrast, ReadableTextOnEveryGrey) {
         const uint32_t color = grey * 0x010101;
         EXPECT_GE(contrast_ratio(color, readable_text_color(color)), 4.5) << grey;
     }
+}
+
+// A text colour that does not read is drawn in the nearest shade of it that
+// does, against every colour of a gradient behind it: grey stays grey, red
+// stays red; one that reads is kept.
+TEST(ColorContrast, AReadableShadeKeepsTheHue) {
+    struct Case {
+        uint32_t color;
+        std::initializer_list<uint32_t> backgrounds;
+        bool kept;
+    } cases[] = {
+        {0x000000, {0xFFFFFF}, true},
+        {0x808080, {0xFFFFFF}, false},           // grey 128 on white: 3.95
+        {0x0000FF, {0xFFFFFF}, false},           // red on white: 4.0
+        {0x0000FF, {0xD7B395}, false},           // red on a blue summary row: 2.8
+        {0x808080, {0xA08C7D, 0x968269}, false}, // grey on a dark theme's glass
+        {0xC0C0C0, {0x202020}, true},
+        {0x606060, {0x303030}, false},           // dark grey on a dark panel: lighter
+        {0x808080, {0x000000, 0xFFFFFF}, false}, // nothing reads on both: black or white
+    };
+    for (const Case& c : cases) {
+        const uint32_t shade = readable_shade(c.color, c.backgrounds);
+        EXPECT_EQ(shade == c.color, c.kept) << std::hex << c.color;
+        double worst = 21;
+        for (uint32_t b : c.backgrounds)
+            worst = std::min(worst, contrast_ratio(shade, b));
+        // Only where nothing reads on every background does it end at black
+        // or white below the least.
+        if (shade != 0 && shade != 0xFFFFFF) {
+            EXPECT_GE(worst, 4.5) << std::hex << c.color;
+        }
+        // Each channel moves the same way and keeps its order: the hue stays.
+        const auto channel = [](uint32_t x, int i) { return int((x >> (8 * i)) & 0xFF); };
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (channel(c.color, i) > channel(c.color, j)) {
+                    EXPECT_GE(channel(shade, i), channel(shade, j)) << std::hex << c.color;
+                }
+    }
+    // The red becomes a darker red, not black.
+    const uint32_t red = readable_shade(0x0000FF, {0xFFFFFF});
+    EXPECT_GT(red & 0xFF, 0xC0u);
+    EXPECT_EQ(red & 0xFFFF00, 0u);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/color_contrast.h"
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/resources.h"
@@ -329,12 +330,14 @@ TEST(StandardGrid, ASecondTextUnderAnEmptyFirstStandsAtTheTop) {
     };
     const QImage image = owner.paint();
     const TRect cell = grid.CellRect(2, 3);
-    // Text element 19: its font (a struck-out one) and grey.
+    // Text element 19: its font (a struck-out one) and grey, in the shade of
+    // that grey that reads on the white cell.
     const TEXT_ELEM& elem = default_text_elem[19];
     const QV_FONT& font = DefaultQvFontTable()[elem.fontIndex];
     CanvasSurface reference(cell.Width(), cell.Height(), Qt::white);
     reference.canvas.Font.Assign(*font.font);
-    DrawTextQV(reference.canvas.Handle(), font.ave_char_width, ColorToRGB(elem.textColor),
+    const TColor grey = TColor(readable_shade(uint32_t(ColorToRGB(elem.textColor)), {0xFFFFFF}, 5));
+    DrawTextQV(reference.canvas.Handle(), font.ave_char_width, grey,
                TRect{0, 0, cell.Width(), cell.Height()}, u"second", DT_WORDBREAK);
     const QImage& expected = reference.done();
     int differing = 0, ink = 0;

@@ -221,7 +221,8 @@ TEST_F(ColumnsTest, RowsShowTheColumnsAndTheAddRow) {
 }
 
 // A disabled grid shows every text grey, the header's captions too; the
-// darkest pixel of a header caption is then no darker than that grey.
+// darkest pixel of a header caption is then clearly lighter than the
+// header's own text (a grey dark enough to read on the header).
 TEST_F(ColumnsTest, ADisabledGridShowsItsTextsGreyTheHeaderToo) {
     const int col = grid().get_col_nr(TformColumns::ColPropertyName);
     const auto darkest = [&](int row) {
@@ -235,13 +236,14 @@ TEST_F(ColumnsTest, ADisabledGridShowsItsTextsGreyTheHeaderToo) {
         return least;
     };
     EXPECT_NE(cell(TformColumns::ColPropertyName, 0).textColor, TColor(0x808080));
-    EXPECT_LT(darkest(0), 0x60) << "the caption in the header's own text colour";
+    const int enabled = darkest(0);
+    EXPECT_LT(enabled, 0x40) << "the caption in the header's own text colour";
     grid().SetEnabled(false);
     for (int row : {0, 2})
         for (int colId : {TformColumns::ColPropertyName, TformColumns::ColSummary})
             EXPECT_EQ(cell(colId, row).textColor, TColor(0x808080)) << row << "," << colId;
-    EXPECT_GE(darkest(0), 0x70);
-    EXPECT_GE(darkest(2), 0x70);
+    EXPECT_GE(darkest(0), enabled + 0x18);
+    EXPECT_GE(darkest(2), 0x48);
 }
 
 TEST_F(ColumnsTest, CtrlAThenDelRemovesOnlyTheCurrentColumn) {

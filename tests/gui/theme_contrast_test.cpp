@@ -22,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "base/color_contrast.h"
@@ -35,16 +37,19 @@
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_columns.h"
 #include "gui/gui_export.h"
+#include "gui/gui_preview.h"
 #include "gui/gui_property_choose.h"
 #include "gui/predicate_panel.h"
 #include "platform/vcl/controls/line_editor.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
+#include "platform/vcl/graphics/draw_text.h"
 #include "platform/win/code_page.h"
 #include "plugin/classification.h"
 #include "plugin/gui_external_properties.h"
 #include "plugin_sdk/windows/update_design.h"
 #include "plugin_sdk/windows/vcl_qv_window.h"
+#include "report/exporter/exporter.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/plugin/plugin_host.h"
@@ -66,19 +71,32 @@ uint32_t windows_color(QRgb c) {
 double best_contrast(const QImage& image, QRect probe, QRect rows) {
     probe &= image.rect();
     rows &= image.rect();
+    // Luminances by colour: a window has few colours and many pixels.
+    static std::unordered_map<QRgb, double> luminances;
+    const auto luminance = [](QRgb c) {
+        auto [at, added] = luminances.try_emplace(c, 0.0);
+        if (added) at->second = relative_luminance(windows_color(c));
+        return at->second;
+    };
     double best = 1;
+    std::vector<QRgb> line;
     for (int y = probe.top(); y <= probe.bottom(); ++y) {
-        std::map<QRgb, int> counts;
-        for (int x = rows.left(); x <= rows.right(); ++x)
-            ++counts[image.pixel(x, y)];
-        if (counts.empty()) continue;
-        const QRgb background =
-            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                return a.second < b.second;
-            })->first;
-        for (int x = probe.left(); x <= probe.right(); ++x)
-            best = std::max(
-                best, contrast_ratio(windows_color(image.pixel(x, y)), windows_color(background)));
+        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        line.assign(pixels + rows.left(), pixels + rows.right() + 1);
+        if (line.empty()) continue;
+        std::sort(line.begin(), line.end());
+        QRgb background = line.front();
+        size_t most = 0;
+        for (size_t i = 0, j; i < line.size(); i = j) {
+            for (j = i; j < line.size() && line[j] == line[i]; ++j) {
+            }
+            if (j - i > most) most = j - i, background = line[i];
+        }
+        const double back = luminance(background);
+        for (int x = probe.left(); x <= probe.right(); ++x) {
+            const double l = luminance(pixels[x]);
+            best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+        }
     }
     return best;
 }
@@ -110,11 +128,12 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-// The header cells, the cells whose text colour the theme gives (not one
-// the window chose) and the check boxes of a grid.
+// Every text of a grid's cells, in the colour the theme gives or one the
+// window chose (a grey secondary text, a red warning), the grid disabled or
+// not, and the check boxes that can be changed.
 void measure_grid(QV_tree_grid* grid, QWidget* window, const QImage& image, Findings& findings) {
-    if (!grid->Enabled()) return;
-    QWidget* widget = grid->Widget();
+    // The cells are placed in the viewport, which the scroll bars narrow.
+    QWidget* widget = grid->ScrollArea()->viewport();
     const QRect client = widget->rect();
     const int rows = std::min(grid->RowCount(), grid->TopRow() + grid->VisibleRowCount() + 1);
     std::vector<QRect> seen; // a cell over several columns once
@@ -128,6 +147,9 @@ void measure_grid(QV_tree_grid* grid, QWidget* window, const QImage& image, Find
             const TRect& r = data.rect;
             QRect cell = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top) & client;
             if (cell.width() < 4 || cell.height() < 4) continue;
+            // A right-aligned text of a cell cut by the window's edge may lie
+            // beyond it.
+            if (cell.width() < r.Right - r.Left && (data.textFlags & DT_RIGHT)) continue;
             if (std::find(seen.begin(), seen.end(), cell) != seen.end()) continue;
             seen.push_back(cell);
             cell = cell.adjusted(1, 1, -1, -1).translated(widget->mapTo(window, QPoint(0, 0)));
@@ -136,10 +158,9 @@ void measure_grid(QV_tree_grid* grid, QWidget* window, const QImage& image, Find
                                       win::wide_to_utf8(data.text) + "\"";
             if (data.stateFlags & GCS_CHECKBOX) {
                 // A check box that cannot be changed may look faint.
-                if (!data.enabled) continue;
+                if (!data.enabled || !grid->Enabled()) continue;
                 findings.add(where + " box", best_contrast(image, cell, cell), BoxContrast);
-            } else if (!data.text.empty() &&
-                       (row < grid->FixedRows() || data.textColor == clNone)) {
+            } else if (!data.text.empty()) {
                 findings.add(where, best_contrast(image, cell, cell), TextContrast);
             }
         }
@@ -330,6 +351,110 @@ TEST_F(ThemeContrast, TheReportAndLibraryWindowsReadInEveryTheme) {
         key(widget, Qt::Key_L, Qt::ControlModifier);
         EXPECT_TRUE(shown);
         EXPECT_GT(findings.measured, 60);
+        EXPECT_TRUE(findings.low.empty()) << findings.text();
+    }
+}
+
+// The row kinds and states of the report window's grids, in every theme:
+// the conditions greyed in mode All; the Columns page with a property the
+// model lacks and its "+ Add" row, each of them current in turn, the grid
+// focused and not; the Preview page in each of the report's five themes,
+// with its group levels, summary rows and the red of a summed text column,
+// the current row on a group, a summary and a plain row (focused, then not),
+// and the grey totals of the collapsed groups.
+TEST_F(ThemeContrast, EveryRowKindAndStateReadsInEveryTheme) {
+    object->make_report_window = &gui::TformExport::make;
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    exporter::Exporter* templ = object->current_template.get();
+    ASSERT_NE(templ, nullptr);
+    templ->columns.clear();
+    const auto add = [&](const char16_t* set, const char16_t* name, bool group, bool sum) {
+        exporter::Column* column = templ->columns.add(
+            std::make_unique<exporter::Column>(set, name, exporter::Type::Property));
+        column->grouping = group;
+        column->aggregation = sum;
+    };
+    add(u" Element Specific", u"IfcEntity", true, false);
+    add(u" Element Specific", u"Storey", true, false);
+    add(u" Element Specific", u"Name", false, true); // texts summed: red warnings
+    add(u"BaseQuantities", u"NetVolume", false, true);
+    add(u"Nowhere", u"Missing", false, false); // not in the model: grey
+    templ->summaryOnTop = false;
+    templ->needRefresh = true;
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
+    QApplication::processEvents();
+    auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = window->Widget();
+    widget->resize(1700, 600); // the report's columns side by side
+    ASSERT_FALSE(window->panelSelector.includePanel.grid->Enabled()) << "mode All greys them";
+    QV_tree_grid* columns = window->formColumns->grid;
+    gui::TformPreview* preview = window->formPreview.get();
+    QV_tree_grid* report = preview->grid;
+    const auto focus = [&](QV_tree_grid* grid, bool focused) {
+        widget->activateWindow();
+        if (focused)
+            grid->SetFocus();
+        else
+            window->editName->SetFocus();
+        QApplication::processEvents();
+    };
+    // The first group, summary and plain row of the report (0: none).
+    const auto rowOf = [&](const std::function<bool(const xls::Row&)>& kind) {
+        for (int row = 1; row < report->RowCount(); ++row)
+            if (const xls::Row* r = preview->getRow(row); r && kind(*r)) return row;
+        return 0;
+    };
+    const auto summary = [](const xls::Row& r) {
+        const xls::Row* parent = r.parentRow();
+        return parent && parent->summaryRow == &r;
+    };
+
+    for (const viewer::GuiTheme theme : themes) {
+        SCOPED_TRACE(theme_name(theme));
+        host().set_gui_theme(theme);
+        QApplication::processEvents();
+        Findings findings;
+        ASSERT_EQ(window->pageControl->ActivePage(), window->sheetObjects);
+        measure_window(widget, findings);
+        key(widget, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(window->pageControl->ActivePage(), window->sheetColumns);
+        ASSERT_EQ(columns->RowCount(), 7);
+        for (const int row : {1, 5, 6}) // a column, the missing property, "+ Add"
+            for (const bool focused : {true, false}) {
+                columns->setRow(row);
+                focus(columns, focused);
+                measure_window(widget, findings);
+            }
+        key(widget, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(window->pageControl->ActivePage(), window->sheetPreview);
+        for (const exporter::Theme colours :
+             {exporter::Theme::Green, exporter::Theme::Blue, exporter::Theme::Red,
+              exporter::Theme::Orange, exporter::Theme::Teal}) {
+            SCOPED_TRACE(int(colours));
+            templ->theme = colours;
+            templ->needRefresh = true;
+            preview->preparePreview();
+            QApplication::processEvents();
+            preview->actionExpandOnExecute();
+            const int rows[] = {
+                rowOf([](const xls::Row& r) { return r.first_child != nullptr; }), rowOf(summary),
+                rowOf([&](const xls::Row& r) { return !r.first_child && !summary(r); })};
+            for (const int row : rows) {
+                ASSERT_GT(row, 0);
+                for (const bool focused : {true, false}) {
+                    report->setRow(row);
+                    focus(report, focused);
+                    measure_window(widget, findings);
+                }
+            }
+            preview->actionCollapseOnExecute();
+            report->setRow(1);
+            measure_window(widget, findings);
+        }
+        key(widget, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_GT(findings.measured, 1000);
         EXPECT_TRUE(findings.low.empty()) << findings.text();
     }
 }
