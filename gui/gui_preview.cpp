@@ -252,9 +252,7 @@ void TformPreview::createControls() {
     labelExpandToLevel->SetCaption(hostText("text.ExpandToLevelColon"));
     labelExpandToLevel->SetAlignment(taRightJustify);
     labelExpandToLevel->SetLayout(tlCenter);
-    const int labelWidth = labelExpandToLevel->Width() + 10;
-    labelExpandToLevel->SetAutoSize(false);
-    labelExpandToLevel->SetWidth(labelWidth);
+    labelExpandToLevel->SetAlignWithMargins(true); // 3 pixels from its neighbours
     panelTop->addControl(labelExpandToLevel, alLeft);
     spinExpandLevel = new TSpinEdit(panelTop);
     spinExpandLevel->SetWidth(50);

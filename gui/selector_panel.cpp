@@ -108,12 +108,20 @@ void SelectorPanel::createControls() {
 
     selectorBar = new ToolBar(mainPanel, mainPanel, 38, 7);
     selectorBar->SetTop(modeBar->Top() + modeBar->Height());
+    // The label right-justified and centred in the bar's height; the name
+    // field fills the room between it and the buttons, 6 pixels from each.
     label = new TLabel(mainPanel);
     label->SetCaption(hostText("text.Selector") + u":");
+    label->SetAlignment(taRightJustify);
+    label->SetLayout(tlCenter);
+    label->Margins = TMargins{0, 0, 3, 3};
+    label->SetAlignWithMargins(true);
     selectorBar->addControl(label, alLeft);
     editName = new TEdit(mainPanel);
     editName->SetReadOnly(true);
     editName->SetBounds(60, 8, selectorBar->Width() - 176, 21);
+    editName->Margins = TMargins{6, 1, 6, 0};
+    editName->SetAlignWithMargins(true);
     selectorBar->addControl(editName, alClient);
     // Right-aligned: the first added stands rightmost. A caption key makes a
     // button with its caption, sized to fit; without one the button shows

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QTest>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
@@ -923,6 +924,31 @@ TEST_F(PreviewTest, ACollapsedGroupShowsItsTotalsInGrey) {
         EXPECT_EQ(shown(row), std::pair(utf8(total.toString()), TColor(0x808080))) << row;
     }
     EXPECT_GT(withTotals, 0);
+}
+
+// "Expand to level:" stands 3 pixels clear of the grid options button and
+// of its spin box, right-justified, its text centred on the bar's row level
+// with the box.
+TEST_F(PreviewTest, TheExpandLevelLabelStandsClearAndCentred) {
+    TLabel* label = page->labelExpandToLevel;
+    EXPECT_EQ(label->Alignment(), taRightJustify);
+    EXPECT_EQ(label->Layout(), tlCenter);
+    const QV_custom_button* before = page->buttonGridOptions;
+    EXPECT_EQ(label->Left() - (before->Left() + before->Width()), 3);
+    EXPECT_EQ(page->spinExpandLevel->Left() - (label->Left() + label->Width()), 3);
+    const QImage image = label->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = image.pixel(0, 0);
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != back) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    ASSERT_GE(first, 0) << "the caption is drawn";
+    const double middle = label->Top() + (first + last) / 2.0;
+    const TSpinEdit* spin = page->spinExpandLevel;
+    EXPECT_NEAR(middle, spin->Top() + spin->Height() / 2.0, 2.0);
 }
 
 TEST_F(PreviewTest, ExpandAllAndCollapseAllKeepTheRootOpen) {

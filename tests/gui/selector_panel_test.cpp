@@ -7,12 +7,15 @@
 // can be neither edited nor tried out, by their buttons, menus or the report
 // window's keys. Over the stand-in host with a sample model.
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/qv_custom_button.h"
@@ -315,6 +318,49 @@ TEST_F(SelectorPanelTest, TheSelectorBarOffersTheLibrary) {
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_LT(order[i]->Left(), order[i + 1]->Left()) << i;
     EXPECT_GT(panel.buttonLoad->Width(), 25) << "sized to its caption";
+}
+
+// The rows of a label's own picture that hold ink (differ from the colour
+// most common in it): the first and the last.
+std::pair<int, int> inkRows(TLabel* label) {
+    const QImage image = label->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb back = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, back = colour;
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != back) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    return {first, last};
+}
+
+// The selector bar: its label right-justified and its text centred in the
+// bar's height; the name field 6 pixels right of the label's margin and 6
+// left of the Load button, 1 pixel below the bar's border.
+TEST_F(SelectorPanelTest, TheSelectorBarsLabelIsCentredAndTheNameFieldStandsClear) {
+    TLabel* label = panel.label;
+    TEdit* edit = panel.editName;
+    EXPECT_EQ(label->Alignment(), taRightJustify);
+    EXPECT_EQ(label->Layout(), tlCenter);
+    const int border = 7, row = 38 - 2 * border;
+    EXPECT_EQ(label->Left(), border);
+    EXPECT_EQ(label->Top(), border);
+    EXPECT_EQ(label->Height(), row - 3);
+    EXPECT_EQ(edit->Left() - (label->Left() + label->Width()), 3 + 6);
+    EXPECT_EQ(panel.buttonLoad->Left() - (edit->Left() + edit->Width()), 6);
+    EXPECT_EQ(edit->Top(), border + 1);
+    EXPECT_EQ(edit->Top() + edit->Height(), border + row);
+    const auto [first, last] = inkRows(label);
+    ASSERT_GE(first, 0) << "the caption is drawn";
+    EXPECT_NEAR((first + last) / 2.0, label->Height() / 2.0, 2.0) << first << ".." << last;
 }
 
 TEST_F(SelectorPanelTest, SaveStoresTheSelectorUnderTheNameGiven) {

@@ -76,7 +76,7 @@ void expectNoOverlap(ToolBar& bar, const std::string& where) {
 }
 
 // A label of the bar stands in the row of the item after it, right before
-// it.
+// it (apart by their margins).
 void expectLabelsBesideTheirItems(ToolBar& bar, const std::string& where) {
     for (int i = 0; i < bar.ControlCount(); ++i) {
         auto* label = dynamic_cast<TLabel*>(bar.Controls(i));
@@ -88,8 +88,13 @@ void expectLabelsBesideTheirItems(ToolBar& bar, const std::string& where) {
         }
         if (!next) continue;
         const std::string name = where + ": \"" + win::wide_to_utf8(label->Caption()) + "\"";
-        EXPECT_EQ(label->Top(), next->Top()) << name << " wraps away from its item";
-        EXPECT_EQ(label->Left() + label->Width(), next->Left()) << name;
+        // Apart by their margins only.
+        const auto margins = [](const TControl* c) {
+            return c->AlignWithMargins() ? c->Margins : TMargins{0, 0, 0, 0};
+        };
+        const TMargins a = margins(label), b = margins(next);
+        EXPECT_EQ(label->Top() - a.Top, next->Top() - b.Top) << name << " wraps away from its item";
+        EXPECT_EQ(label->Left() + label->Width() + a.Right + b.Left, next->Left()) << name;
     }
 }
 
