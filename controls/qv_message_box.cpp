@@ -28,7 +28,8 @@ QV_Panel* message_box_panel(TComponent* owner, TWinControl* parent, TAlign align
     p->SetAlign(align);
     p->SetBevelOuter(bevel);
     p->SetBevelInner(bvNone);
-    p->SetParentColor(true);
+    // The box's own panels keep their colour when Execute colours the form.
+    p->SetColor(clBtnFace);
     return p;
 }
 

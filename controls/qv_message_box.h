@@ -73,7 +73,8 @@ public:
     ~Tdlg_message() override;
 
     // Shows the box modal and returns the chosen button's result. The
-    // colour (clNone: none) becomes the form's and its plain panels'.
+    // colour (clNone: none) becomes the form's and its plain panels' (a
+    // TPanel and the TPanels in it); the box's own panels keep theirs.
     int Execute(const std::u16string& caption, const std::u16string& text, int type,
                 const std::u16string& extra, const std::u16string& replacements, TColor color);
 

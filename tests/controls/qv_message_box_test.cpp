@@ -485,6 +485,45 @@ TEST(MessageBox, AReaderHearsTheWholeMessageAsAWindow) {
     EXPECT_EQ(seen.accessibleRole, QAccessible::Window);
 }
 
+// A colour given to Execute paints the form and the plain panels a caller
+// put on it (nested ones too); the box's own panels keep their colour, in
+// their property and their pixels.
+TEST(MessageBox, AColourPaintsTheFormAndPlainPanelsNotTheBoxsOwn) {
+    Automation automation;
+    Tdlg_message form;
+    auto* plain = new TPanel(&form);
+    plain->SetParent(&form);
+    plain->SetBounds(200, 4, 30, 20);
+    auto* inner = new TPanel(&form);
+    inner->SetParent(plain);
+    inner->SetBounds(2, 2, 10, 10);
+    const TColor red = TColor(0x0000FF);
+    const TColor own = form.pnl_btns->Color();
+    ASSERT_NE(own, red);
+    bool shown = false;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        shown = true;
+        QApplication::processEvents();
+        const QImage image = w.window->grab().toImage();
+        const auto at = [&](TControl* c, int x, int y) {
+            const QPoint p = c->Widget()->mapTo(w.window, QPoint(x, y));
+            return int32_t(image.pixel(p) & 0xFFFFFF);
+        };
+        EXPECT_EQ(form.Color(), red);
+        EXPECT_EQ(plain->Color(), red);
+        EXPECT_EQ(inner->Color(), red);
+        for (QV_Panel* p : {form.pnl_btns, form.pnl_main, form.pnl_message, form.pnl_icon,
+                            form.pnl_space, form.pnl_line}) {
+            EXPECT_EQ(p->Color(), own);
+        }
+        EXPECT_NE(at(form.pnl_btns, 2, 2), 0xFF0000) << "red, as Qt writes it";
+        EXPECT_NE(at(form.pnl_message, 2, 2), 0xFF0000);
+        click_button(form, 0);
+    });
+    form.Execute(u"Tytuł", u"Tekst", 0x40, u"", u"", red);
+    EXPECT_TRUE(shown);
+}
+
 TEST(MessageBox, SplittingKeepsEmptyPieces) {
     using V = std::vector<std::u16string>;
     EXPECT_EQ(Tdlg_message::SplitStringList(u"", u'|'), V{});
