@@ -389,14 +389,19 @@ void TPlan::DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx
         cv->Brush.Style = bsSolid;
     }
     if (bracket) {
+        // Dotted lines whose gaps take the link's colour (the brush's).
         HDC dc = cv->Handle();
         const TPen old =
             dc->SelectPen(link.Selected ? Static::yellow_dot_pen() : Static::gray_dot_pen());
+        const TColor oldBack = dc->SetBkColor(color);
+        const int oldMode = dc->SetBkMode(OPAQUE);
         const int y1 = p.Y - (hr - mr) / 2 + 3, y2 = p.Y + (hr - mr) / 2 - 4;
         dc->MoveToEx(p.X, y1);
         dc->LineTo(q.X, y1);
         dc->MoveToEx(p.X, y2);
         dc->LineTo(q.X, y2);
+        dc->SetBkMode(oldMode);
+        dc->SetBkColor(oldBack);
         dc->SelectPen(old);
         cv->Pen = TPen{}; // selected again on the next draw
         cv->Pen.Color = color;

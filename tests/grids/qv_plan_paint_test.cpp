@@ -210,6 +210,52 @@ TEST(PlanPaint, LinksTheirDottedContinuationAndButtons) {
     EXPECT_EQ(r.Left, p.DayToPixel(8) - 10 - 6);
 }
 
+// A bracket link (two works of one row) is drawn as two dotted lines: the
+// dots in the shared grey (yellow when selected), the gaps in the link's
+// colour (a selected link's is that yellow too: one unbroken line), also
+// after the link's dotted continuation, whose gaps are left clear.
+TEST(PlanPaint, ABracketsDottedLinesTakeTheLinkColourInTheirGaps) {
+    const TColor linkColor = 0x20A020;
+    for (const bool selected : {false, true}) {
+        OwnerPlan o(2, 700, 200, {});
+        o.works[0] = {TWork(2, 3, 0xE0E0E0), TWork(6, 8, 0xE0E0E0)};
+        o.plan->OnGetLinks = [&](TObject*, TLinks& links) {
+            TLink link(o.nodes[0], o.nodes[0]);
+            link.From.Type = ltStart;
+            link.To.Type = ltStart;
+            link.From.Day = 2;
+            link.To.Day = 7; // past the lag: a dotted continuation first
+            link.Lag = 4;
+            link.Bracket = true;
+            link.Color = linkColor;
+            links.Add(link);
+        };
+        o.rebuild();
+        TPlan& p = *o.plan;
+        // Selecting one of its works selects the link.
+        if (selected) p.SelectWork(&p.rows.Items[0]->Works[0]);
+        const QImage image = o.paint();
+        const int hr = p.rows.Height, mr = p.rows.Margin;
+        const int y = p.RowToPixel(0) + hr / 2 - (hr - mr) / 2 + 3;
+        const int32_t dot = int32_t(
+            ColorToRGB((selected ? Static::yellow_dot_pen() : Static::gray_dot_pen()).Color));
+        // The link's colour as drawn (a selected link's is the selection's).
+        ASSERT_EQ(p.links.size(), 1u);
+        const int32_t gap = int32_t(ColorToRGB(p.links[0].getColor()));
+        if (!selected) EXPECT_EQ(gap, int32_t(ColorToRGB(linkColor)));
+        int dots = 0, gaps = 0, other = 0;
+        for (int x = p.DayToPixel(3); x < p.DayToPixel(4); ++x) {
+            const int32_t c = pixel_color(image, x, y);
+            dots += c == dot;
+            gaps += c == gap;
+            other += c != dot && c != gap;
+        }
+        EXPECT_GT(dots, 5) << selected;
+        EXPECT_GT(gaps, 5) << selected << ": the gaps in the link's colour";
+        EXPECT_EQ(other, 0) << selected;
+    }
+}
+
 // A link that goes down to its target's row and then across ends its line
 // one jog past the arrow head's tip, in the direction it runs: the pixels
 // beyond the tip lie in the target work and take the link's colour (one with
