@@ -284,6 +284,25 @@ TEST_F(SelectorPanelTest, TheListTakesTheHostsSelection) {
     EXPECT_EQ(selector.list.ids.size(), 2u);
 }
 
+// Selecting a list row's objects replaces the host's selection; the row of
+// an empty list has no object, and the host's selection stays as it was.
+TEST_F(SelectorPanelTest, AnEmptyListRowLeavesTheHostsSelectionAlone) {
+    const std::vector<uint64_t> some(objectsInfo.allObjects.begin(),
+                                     objectsInfo.allObjects.begin() + 3);
+    bound_host::host().select_objects(some);
+    clickRadio(4); // mode List, the list empty
+    gui::ListPanel& list = panel.listPanel;
+    ASSERT_TRUE(list.objectIds.empty());
+    list.selectObjects(-1);
+    EXPECT_EQ(bound_host::host().selected_objects(), some);
+    selector.list.ids = {some[1]};
+    panel.updateView(false);
+    ASSERT_EQ(list.objectIds.size(), 1u);
+    list.grid->setRow(1);
+    list.selectObjects(-1);
+    EXPECT_EQ(bound_host::host().selected_objects(), std::vector<uint64_t>{some[1]});
+}
+
 TEST_F(SelectorPanelTest, AFileWithAnotherRootIsRefused) {
     TempDir dir;
     const std::string path = (dir / "other.xml").string();
