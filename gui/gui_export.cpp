@@ -422,28 +422,7 @@ void TformExport::actionSaveToFileOnExecute() {
 }
 
 bool TformExport::loadTemplateFile(const UnicodeString& path) {
-    if (!exporter) return false;
-    // Read into a new template: a file that fails half way changes nothing,
-    // and what the file leaves out (the writer leaves out flags and colours
-    // at their defaults) takes its default, as in a template of the library,
-    // not what the current template held.
-    exporter::Exporter read;
-    bool loaded = false;
-    try {
-        loaded = read.loadFromFile(path);
-    } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!loaded) {
-        if (owner_) library::showLoadError(*owner_, read, "message.CantReadTemplateFile", path);
-        return false;
-    }
-    exporter->copyFrom(read);
-    exporter->selector.list.copyFlagsFrom(read.selector.list);
-    exporter->selector.list.ids = read.selector.list.ids;
-    exporter->viewsOnSeparateSheet = read.viewsOnSeparateSheet;
-    exporter->timeStamp = read.timeStamp;
-    return true;
+    return exporter && exporter->loadWholeFile(path, owner_);
 }
 
 bool TformExport::saveTemplateFile(const UnicodeString& path) {

@@ -9,7 +9,6 @@
 #include "platform/win/code_page.h"
 #include "plugin/plugin.h"
 #include "plugin/settings.h"
-#include "report/library/object.h"
 #include "report/utils/messages.h"
 
 namespace {
@@ -55,24 +54,8 @@ void Plugin::restoreKeptTemplate() {
     const UnicodeString path = keptTemplatePath();
     std::error_code failure;
     if (!std::filesystem::exists(nativePath(path), failure)) return;
-    // Read into a template of its own: only a whole file reaches the current
-    // one, and what the file leaves out takes its default.
-    exporter::Exporter read;
-    bool loaded = false;
-    try {
-        loaded = read.loadFromFile(path);
-    } catch (const std::exception&) {
-        loaded = false;
-    }
-    if (!loaded) {
-        library::showLoadError(*this, read, "message.CantReadTemplateFile", path);
-        return;
-    }
-    current_template->copyFrom(read);
-    current_template->selector.list.copyFlagsFrom(read.selector.list);
-    current_template->selector.list.ids = read.selector.list.ids;
-    current_template->viewsOnSeparateSheet = read.viewsOnSeparateSheet;
-    current_template->timeStamp = read.timeStamp;
+    // Only a whole file reaches the current template.
+    if (!current_template->loadWholeFile(path, this)) return;
     current_template->needRefresh = true;
     // Saved nowhere yet: kept again at the next unload unless saved.
     savedTemplate.clear();

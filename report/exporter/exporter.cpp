@@ -2,6 +2,7 @@
 // and the XML form. Building the report is in exporter_build.cpp.
 #include "report/exporter/exporter.h"
 
+#include <exception>
 #include <string>
 
 #include "base/color_contrast.h"
@@ -101,6 +102,26 @@ void Exporter::copyFrom(const Exporter& other) {
     view = other.view;
     numberColumnWidth = 0;
     needRefresh = true;
+}
+
+bool Exporter::loadWholeFile(const UnicodeString& path, cpp::PluginBase* plugin) {
+    Exporter read;
+    bool loaded = false;
+    try {
+        loaded = read.loadFromFile(path);
+    } catch (const std::exception&) {
+        loaded = false;
+    }
+    if (!loaded) {
+        if (plugin) library::showLoadError(*plugin, read, "message.CantReadTemplateFile", path);
+        return false;
+    }
+    copyFrom(read);
+    selector.list.copyFlagsFrom(read.selector.list);
+    selector.list.ids = read.selector.list.ids;
+    viewsOnSeparateSheet = read.viewsOnSeparateSheet;
+    timeStamp = read.timeStamp;
+    return true;
 }
 
 void Exporter::loadPropertiesIfEmpty() {

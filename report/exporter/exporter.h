@@ -97,6 +97,14 @@ public:
     // viewsOnSeparateSheet. The time stamp, the property map and the built
     // report stay.
     void copyFrom(const Exporter& other);
+    // Reads a template file into a template of its own and, only when the
+    // whole file read, takes it over: what the user edits (copyFrom), the
+    // object list and its flags, viewsOnSeparateSheet and the time stamp. A
+    // file that fails half way changes nothing, and what the file leaves out
+    // (the writer leaves out flags and colours at their defaults) takes its
+    // default, not what this template held. A failure is told to the user
+    // when a plug-in is given.
+    bool loadWholeFile(const UnicodeString& path, cpp::PluginBase* plugin);
     // Lists the properties of the selector's objects for the property
     // chooser: in mode Active and Selected always, in mode Custom only while
     // the list is empty, in the other modes never.
