@@ -11,14 +11,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "platform/vcl/forms/forms.h"
 #include "tests/common/x_keys.h"
 
 namespace file_dialog_probe {
@@ -80,6 +84,31 @@ inline bool type_proc_then_escape(QFileDialog* dialog) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return !guard || !guard->isVisible();
+}
+
+// One way a person opens a file dialog.
+struct Opening {
+    const char* name;
+    std::function<void()> open;
+};
+
+// Opens the dialog each way, tries it by type_proc_then_escape, and expects
+// each to have been asked and gone in time.
+inline void expect_each_closes_on_proc_then_escape(const std::vector<Opening>& openings) {
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        bool asked = false, closed = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* d = qobject_cast<QFileDialog*>(w.window);
+            ASSERT_NE(d, nullptr);
+            asked = true;
+            closed = type_proc_then_escape(d);
+        });
+        opening.open();
+        ClearModalAnswers();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(closed);
+    }
 }
 
 } // namespace file_dialog_probe

@@ -46,11 +46,7 @@ protected:
 };
 
 TEST_F(FileDialogs, EveryFileDialogClosesOnEscapeAfterProcIsTyped) {
-    struct Case {
-        const char* name;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
+    file_dialog_probe::expect_each_closes_on_proc_then_escape({
         {"Save As (Ctrl+E)",
          [this] {
              window->pageControl->SetActivePage(window->sheetPreview);
@@ -60,21 +56,7 @@ TEST_F(FileDialogs, EveryFileDialogClosesOnEscapeAfterProcIsTyped) {
          }},
         {"a template from a file", [this] { window->actionLoadFromFile->Execute(); }},
         {"the template to a file", [this] { window->actionSaveToFile->Execute(); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool asked = false, closed = false;
-        QueueModalAnswer([&](const TModalWindow& w) {
-            auto* d = qobject_cast<QFileDialog*>(w.window);
-            ASSERT_NE(d, nullptr);
-            asked = true;
-            closed = file_dialog_probe::type_proc_then_escape(d);
-        });
-        c.open();
-        ClearModalAnswers();
-        EXPECT_TRUE(asked);
-        EXPECT_TRUE(closed);
-    }
+    });
 }
 
 } // namespace gui_file_dialogs_test

@@ -380,11 +380,7 @@ TEST_F(WindowDialogs, EveryFileDialogClosesOnEscapeAfterProcIsTyped) {
     set_open(nullptr, u"Workbook|*.xlsx", 0);
     auto open_dialog = HOST_FUNCTION(open_file_dialog);
     auto save_dialog = HOST_FUNCTION(save_dialog);
-    struct Case {
-        const char* name;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
+    file_dialog_probe::expect_each_closes_on_proc_then_escape({
         {"File > Open (Ctrl+O)",
          [this] {
              ASSERT_NO_FATAL_FAILURE(show_active(*window_));
@@ -396,21 +392,7 @@ TEST_F(WindowDialogs, EveryFileDialogClosesOnEscapeAfterProcIsTyped) {
         {"a plug-in's open dialog", [&] { open_dialog(nullptr, false); }},
         {"a plug-in's save dialog", [&] { save_dialog(nullptr, false); }},
         {"a plug-in's folder picker", [&] { save_dialog(nullptr, true); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool asked = false, closed = false;
-        QueueModalAnswer([&](const TModalWindow& w) {
-            auto* d = qobject_cast<QFileDialog*>(w.window);
-            ASSERT_NE(d, nullptr);
-            asked = true;
-            closed = file_dialog_probe::type_proc_then_escape(d);
-        });
-        c.open();
-        ClearModalAnswers();
-        EXPECT_TRUE(asked);
-        EXPECT_TRUE(closed);
-    }
+    });
 }
 
 // The theme from the menu: the host's theme, and the window in its colours.
