@@ -5,8 +5,11 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "platform/vcl/forms/forms.h"
@@ -31,6 +34,62 @@ QMessageBox::StandardButton standard_button(int id) {
     default:
         return QMessageBox::No;
     }
+}
+
+// The text in lines no wider than `width` pixels in the font: broken at
+// blanks, and inside a word only where the word alone is wider than a line.
+// A text that needs no break comes back as it was.
+QString wrap_at_words(const QString& text, const QFont& font, int width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QStringList lines;
+    bool broken = false;
+    for (QString paragraph : text.split(u'\n')) {
+        if (paragraph.endsWith(u'\r')) paragraph.chop(1);
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList pieces;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            pieces << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (pieces.isEmpty()) pieces << QString();
+        broken = broken || pieces.size() > 1;
+        // The blanks a line was broken at are not shown.
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+            while (!pieces[i].isEmpty() && pieces[i].back().isSpace())
+                pieces[i].chop(1);
+        lines << pieces;
+    }
+    return broken ? lines.join(u'\n') : text;
+}
+
+// Qt's box breaks a text too wide for it anywhere, cutting every word, and
+// lets a word longer than its width run out of sight. The box gets its text
+// already broken at blanks, in lines that keep the box within the width it
+// allows itself (half the screen, at most 500 pixels).
+void set_wrapped_text(QMessageBox& box, const QString& text) {
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLayout* layout = box.layout();
+    const QScreen* screen = box.screen();
+    if (!label || !layout || !screen) return;
+    const int limit = std::min(screen->availableGeometry().width() / 2, 500);
+    box.ensurePolished();
+    label->ensurePolished();
+    label->setWordWrap(false);
+    const QFont font = label->font();
+    box.setText(wrap_at_words(text, font, limit));
+    layout->activate();
+    const int boxWidth = layout->totalMinimumSize().width();
+    if (boxWidth <= limit) return;
+    // What the box needs beside its text; when its buttons alone are that
+    // wide, the text keeps its lines.
+    const int beside = boxWidth - label->minimumSizeHint().width();
+    if (beside < limit / 2) box.setText(wrap_at_words(text, font, limit - beside));
 }
 
 } // namespace
@@ -64,7 +123,6 @@ int MessageBox(QWidget* parent, const std::u16string& text, const std::u16string
     const int byDefault = MessageBoxDefault(flags);
     QMessageBox box(parent);
     box.setWindowTitle(ToQString(caption));
-    box.setText(ToQString(text));
     switch (flags & 0xF0) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);
@@ -91,6 +149,7 @@ int MessageBox(QWidget* parent, const std::u16string& text, const std::u16string
         box.setEscapeButton(box.button(QMessageBox::Cancel));
     else if (ids.size() == 1)
         box.setEscapeButton(box.button(standard_button(ids[0])));
+    set_wrapped_text(box, ToQString(text));
     return RunModal(
         &box, nullptr,
         [&box, &ids, byDefault] {

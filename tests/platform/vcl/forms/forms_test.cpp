@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidgetAction>
 #include <fstream>
 #include <memory>
@@ -243,6 +245,59 @@ TEST(MessageBoxes, TheWindowsLayersBoxesBecomeThese) {
     EXPECT_EQ(win::MessageBoxW(nullptr, u"Disk full", u"WinError", MB_RETRYCANCEL), IDRETRY);
     UseQtMessageBoxes(false);
     EXPECT_EQ(QueuedModalAnswers(), 0u);
+}
+
+// A long name in an error box, as a failed save shows it: the name of words
+// and the file's path (one word without blanks) are shown whole, each line
+// within the box's text, the words broken only at blanks and the path only
+// where a line is full.
+TEST(MessageBoxes, ALongNameIsBrokenAtBlanksAndOnlyWhereItMust) {
+    QString words;
+    for (int i = 0; words.size() < 400; ++i)
+        words += (i ? " " : "") + QString("Walls%1ByStorey").arg(i);
+    const QString path = "/home/user/reports/" + QString(words).replace(' ', '_') + ".xlsx";
+    const QString text =
+        "The file could not be saved.\r\n\r\nTemplate " + words + "\r\nFile " + path;
+    Automation automation;
+    QStringList lines;
+    int textWidth = 0;
+    QFont font;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* box = qobject_cast<QMessageBox*>(w.window);
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        lines = label->text().split('\n');
+        textWidth = label->contentsRect().width();
+        font = label->font();
+        // The box stays on the screen.
+        EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+        box->accept();
+    });
+    MessageBox(nullptr, text.toStdU16String(), u"Report", MB_OK | win::MB_ICONERROR);
+    ASSERT_GT(textWidth, 0);
+    const QFontMetrics metrics(font);
+    QString shown;
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), textWidth) << line.toStdString();
+        shown += line + " ";
+    }
+    // Every word of the name stands whole in one line.
+    const QStringList shownWords = shown.split(' ', Qt::SkipEmptyParts);
+    for (const QString& word : words.split(' '))
+        EXPECT_TRUE(shownWords.contains(word)) << word.toStdString();
+    // The path's pieces make the path again, and there are no more of them
+    // than its width needs.
+    int first = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith("File ")) first = i;
+    ASSERT_GE(first, 0);
+    QString joined;
+    for (int i = first; i < lines.size(); ++i)
+        joined += lines[i];
+    EXPECT_EQ(QString(joined).remove(' '), "File" + path);
+    const int needed = metrics.horizontalAdvance(joined) / textWidth + 1;
+    EXPECT_LE(lines.size() - first, needed + 1);
 }
 
 TEST(FileDialogs, FiltersAndAnAnsweredSaveDialog) {
