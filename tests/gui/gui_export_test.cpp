@@ -62,6 +62,7 @@
 #include "tests/common/model_dump.h"
 #include "tests/common/outside_tools.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/x_keys.h"
 #include "tests/host/report_workbook.h"
 #include "tests/plugin/plugin_host.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -121,7 +122,7 @@ protected:
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window->Widget()) target = window->Widget();
-        QTest::keyClick(target, k, modifiers);
+        x_keys::click(target, k, modifiers);
         QApplication::processEvents();
     }
     std::u16string write(const std::string& name, const std::string& text) {
@@ -787,7 +788,7 @@ void clickCell(QV_tree_grid& grid, int colId, int row) {
 void typeKey(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, k, modifiers);
+    x_keys::click(target, k, modifiers);
     QApplication::processEvents();
     QApplication::processEvents();
 }
@@ -903,7 +904,7 @@ TEST_F(ExportWindow, AUserBuildsTheDoorsByStoreyByHand) {
         EXPECT_EQ(d->mode, gui::TformPropertyChoose::MultipleProperties);
         QWidget* filter = d->filterEdit->Widget();
         for (const char16_t* name : {u"Storey", u"Name"}) {
-            QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+            x_keys::click(filter, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(filter, QString::fromStdU16String(name));
             QApplication::processEvents();
             int row = 0;
