@@ -33,6 +33,7 @@
 #include "plugin/settings.h"
 #include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_property_choose_test {
@@ -124,7 +125,7 @@ protected:
     }
     // A key typed while the list has the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(grid().ScrollArea(), key, modifiers);
+        x_keys::click(grid().ScrollArea(), key, modifiers);
         QApplication::processEvents();
     }
     void type(const char* text) {
@@ -292,7 +293,7 @@ TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {
     // Ctrl+Backspace in the filter edit empties it too; so does the clear button.
     QTest::keyClicks(dialog->filterEdit->Widget(), "dim");
     EXPECT_EQ(rows().size(), 3u);
-    QTest::keyClick(dialog->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+    x_keys::click(dialog->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(dialog->filterEdit->Text(), u"");
     type("dim");
     click(dialog->buttonClearFilter);
@@ -682,7 +683,7 @@ TEST_F(ChooserTest, EscClosesTheDialog) {
             QWidget* target = std::string(focus) == "list" ? d->grid->ScrollArea()
                                                            : d->filterEdit->Widget();
             target->setFocus();
-            QTest::keyClick(target, Qt::Key_Escape);
+            x_keys::click(target, Qt::Key_Escape);
             EXPECT_EQ(d->ModalResult(), mrCancel) << focus;
         };
         exporter::Property property;
@@ -748,7 +749,7 @@ TEST_F(ChooserTest, EntryPointsChangeOnlyOnOk) {
         click(d->grid->ScrollArea()->viewport(),
               QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
         // Enter in the list is OK.
-        QTest::keyClick(d->grid->ScrollArea(), Qt::Key_Return);
+        x_keys::click(d->grid->ScrollArea(), Qt::Key_Return);
     });
     EXPECT_TRUE(TformPropertyChoose::getMultipleProperties(object, list));
     EXPECT_EQ(list.size(), 7u);
@@ -764,7 +765,7 @@ TEST_F(ChooserTest, AClickOnAFilterSwitchLeavesTheKeysToTheFilter) {
         SCOPED_TRACE(button == dialog->buttonCaseSensitive ? "Aa" : "ab");
         const bool down = button->Down();
         click(dialog->filterEdit);
-        QTest::keyClick(dialog->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+        x_keys::click(dialog->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), "Do");
         click(button);
         EXPECT_NE(button->Down(), down);
