@@ -34,6 +34,7 @@
 #include "report/objects/info.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/picture_find.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_columns_test {
@@ -158,7 +159,7 @@ public:
             QApplication::processEvents();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(grid().Widget(), k, modifiers);
+        x_keys::click(grid().Widget(), k, modifiers);
         QApplication::processEvents();
     }
     // A click on a tool button, left of its drop-down arrow.
