@@ -32,6 +32,7 @@
 #include "plugin/gui_library.h"
 #include "report/objects/info.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace selector_panel_test {
@@ -478,7 +479,7 @@ protected:
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window->Widget()) target = window->Widget();
         bound_host::host().clear_call_log();
-        QTest::keyClick(target, key, modifiers);
+        x_keys::click(target, key, modifiers);
         QApplication::processEvents();
         std::vector<std::string> calls;
         for (const orvana::CallRecord& call : bound_host::host().call_log())
