@@ -50,6 +50,7 @@
 #include "tests/common/picture_find.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_preview_test {
@@ -179,7 +180,7 @@ TEST_F(PreviewTest, AHeaderBorderDragSizesTheColumnAndTheWidthSurvivesARebuild) 
     templ->needRefresh = true;
     page->setButtonsState();
     grid.SetFocus();
-    QTest::keyClick(grid.Widget(), Qt::Key_R, Qt::ControlModifier);
+    x_keys::click(grid.Widget(), Qt::Key_R, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_EQ(page->rebuilds, 2);
     EXPECT_EQ(grid.getColWidths(col), dragged);
@@ -218,7 +219,7 @@ TEST_F(PreviewTest, TheGridHasNoRowChecksAndNoBorder) {
     build();
     QV_tree_grid& grid = *page->grid;
     grid.SetFocus();
-    QTest::keyClick(grid.Widget(), Qt::Key_A, Qt::ControlModifier);
+    x_keys::click(grid.Widget(), Qt::Key_A, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(grid.CheckCount(), 0);
     const TRect r = grid.CellRect(0, 2);
@@ -351,7 +352,7 @@ TEST_F(PreviewTest, CtrlEAsksForAFileAndWritesIt) {
         QMetaObject::invokeMethod(d, "accept");
     });
     page->grid->SetFocus();
-    QTest::keyClick(page->grid->Widget(), Qt::Key_E, Qt::ControlModifier);
+    x_keys::click(page->grid->Widget(), Qt::Key_E, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(QueuedModalAnswers(), 0u);
     std::string files;
@@ -424,7 +425,7 @@ TEST_F(PreviewTest, AFailedSaveNamesItsReasonAndOnlyAFileErrorOffersAnotherTry) 
         bound_host::host().answer_message_box(viewer::IdNo);
         const size_t earlier = bound_host::host().message_boxes().size();
         page->grid->SetFocus();
-        QTest::keyClick(page->grid->Widget(), Qt::Key_E, Qt::ControlModifier);
+        x_keys::click(page->grid->Widget(), Qt::Key_E, Qt::ControlModifier);
         QApplication::processEvents();
         ClearModalAnswers();
 
@@ -618,7 +619,7 @@ TEST_F(PreviewTest, TheKeysReachTheirActions) {
     build();
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         page->grid->SetFocus();
-        QTest::keyClick(page->grid->Widget(), key, modifiers);
+        x_keys::click(page->grid->Widget(), key, modifiers);
         QApplication::processEvents();
     };
     auto anyExpanded = [&] {
@@ -911,7 +912,7 @@ TEST_F(PreviewTest, ACollapsedGroupShowsItsTotalsInGrey) {
         EXPECT_EQ(shown(row).first, "") << row;
     }
     page->grid->SetFocus();
-    QTest::keyClick(page->grid->Widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    x_keys::click(page->grid->Widget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     const auto closed = groupRows();
     ASSERT_EQ(closed.size(), open.size());
