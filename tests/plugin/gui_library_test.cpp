@@ -26,6 +26,7 @@
 #include "plugin_sdk/viewer_types.h"
 #include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_library_test {
@@ -133,7 +134,7 @@ protected:
     }
     void typeFilter(const char* text) {
         QWidget* edit = window->filterEdit->Widget();
-        QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+        x_keys::click(edit, Qt::Key_Backspace, Qt::ControlModifier);
         QTest::keyClicks(edit, text);
         QApplication::processEvents();
     }
@@ -192,7 +193,7 @@ TEST_F(LibraryWindow, TheFilterSwitchesDecideTheRowsAndTheirHighlights) {
     EXPECT_EQ(cellText(1, window->grid->FixedRows()), u"No data");
     EXPECT_EQ(window->grid->CellData().cellType, gctEmptyText);
     // Ctrl+Backspace in the filter edit empties it; so does the clear button.
-    QTest::keyClick(window->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+    x_keys::click(window->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(window->filterEdit->Text(), u"");
     typeFilter("door");
     click(window->buttonClearFilter);
@@ -228,7 +229,7 @@ TEST_F(LibraryWindow, EscClosesTheWindow) {
                               : focus == "filter" ? window->filterEdit->Widget()
                                                   : window->editSaveName->Widget();
             target->setFocus();
-            QTest::keyClick(target, Qt::Key_Escape);
+            x_keys::click(target, Qt::Key_Escape);
             EXPECT_EQ(window->ModalResult(), mrCancel) << c.mode << " " << focus;
         });
         EXPECT_EQ(window->ShowModal(), mrCancel);
@@ -371,7 +372,7 @@ TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
     EXPECT_FALSE(window->editName->Visible());
     EXPECT_FALSE(window->grid->EditorMode());
     EXPECT_EQ(userRows(), Names{u"beta"});
-    QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Backspace);
+    x_keys::click(window->grid->ScrollArea(), Qt::Key_Backspace);
     EXPECT_EQ(window->filterEdit->Text(), u"b");
     // Ctrl+Backspace clears it, with the character the window system gives
     // the key (an X server a backspace, others none).
@@ -381,16 +382,16 @@ TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
         QTest::sendKeyEvent(QTest::Click, window->grid->ScrollArea(), Qt::Key_Backspace,
                             QString::fromLatin1(given), Qt::ControlModifier);
         EXPECT_EQ(window->filterEdit->Text(), u"") << int(given[0]);
-        QTest::keyClick(window->grid->ScrollArea(), Qt::Key_B);
+        x_keys::click(window->grid->ScrollArea(), Qt::Key_B);
     }
     // Enter on a group row leaves the window open; on an item row it closes
     // the window with OK.
     window->filterEdit->SetText(u"");
     window->grid->setRow(rowOf(window->userGroup->rowName()));
-    QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Return);
+    x_keys::click(window->grid->ScrollArea(), Qt::Key_Return);
     EXPECT_EQ(window->ModalResult(), mrNone);
     selectRow(u"beta");
-    QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Return);
+    x_keys::click(window->grid->ScrollArea(), Qt::Key_Return);
     EXPECT_EQ(window->ModalResult(), mrOk);
 }
 
@@ -483,7 +484,7 @@ TEST_F(LibraryWindow, AClickOnAFilterSwitchLeavesTheKeysToTheFilter) {
         SCOPED_TRACE(button == window->buttonCaseSensitive ? "Aa" : "ab");
         const bool down = button->Down();
         QTest::mouseClick(window->filterEdit->Widget(), Qt::LeftButton);
-        QTest::keyClick(window->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+        x_keys::click(window->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), "Do");
         click(button);
         EXPECT_NE(button->Down(), down);
@@ -516,14 +517,14 @@ TEST_F(LibraryWindow, RenamingAnItemWithF2IsSavedOrRefusedWithAMessage) {
         window->grid->SetFocus();
         selectRow(row);
         QApplication::processEvents();
-        QTest::keyClick(window->grid->ScrollArea(), Qt::Key_F2);
+        x_keys::click(window->grid->ScrollArea(), Qt::Key_F2);
         QApplication::processEvents();
         QWidget* editor = QApplication::focusWidget();
         ASSERT_NE(editor, nullptr);
         ASSERT_EQ(editor, window->editName->Widget());
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        x_keys::click(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, typed);
-        QTest::keyClick(editor, end);
+        x_keys::click(editor, end);
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     };
