@@ -26,6 +26,7 @@
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/controls/fake_editor_grid.h"
 
 namespace qv_combo_edit_test {
@@ -79,7 +80,7 @@ TEST(ComboEdit, TypingCompletesFromTheFirstMatchingItemWithTheTailSelected) {
     EXPECT_EQ(combo->Text(), u"abd") << "case matters: Abc does not match";
     EXPECT_EQ(sel_start(combo), 2);
     EXPECT_EQ(sel_end(combo), 3);
-    QTest::keyClick(combo->Widget(), Qt::Key_Backspace);
+    x_keys::click(combo->Widget(), Qt::Key_Backspace);
     EXPECT_EQ(combo->Text(), u"ab") << "Backspace does not complete again";
     type(combo->Widget(), u"x");
     EXPECT_EQ(combo->Text(), u"abx") << "no item: the text stays as typed";
@@ -116,7 +117,7 @@ TEST(ComboEdit, WithoutTheButtonNothingOpensThePopup) {
     combo->SetFocus();
     QCoreApplication::processEvents();
     EXPECT_FALSE(combo->DroppedDown()) << "AutoDropDown";
-    QTest::keyClick(combo->Widget(), Qt::Key_F4);
+    x_keys::click(combo->Widget(), Qt::Key_F4);
     EXPECT_FALSE(combo->DroppedDown()) << "F4";
     EXPECT_FALSE(combo->DropDownWindow()->Visible());
 }
@@ -129,7 +130,7 @@ TEST(ComboEdit, TheButtonAndF4OpenAndCloseThePopupWithItsEvents) {
     combo->OnDropUp = [&](TObject*) { events.push_back("up"); };
     combo->SetFocus();
     QCoreApplication::processEvents();
-    QTest::keyClick(combo->Widget(), Qt::Key_F4);
+    x_keys::click(combo->Widget(), Qt::Key_F4);
     EXPECT_TRUE(combo->DroppedDown());
     EXPECT_TRUE(combo->DropDownWindow()->Visible());
     EXPECT_EQ(combo->DropDownWindow()->Width(), 251) << "MinDropWidth, one more";
@@ -149,7 +150,7 @@ TEST(ComboEdit, OpeningThePopupShowsTheArrowOverABusyCursor) {
     combo->OnDropDown = [&](TObject*) {
         if (const QCursor* c = QGuiApplication::overrideCursor()) atDropDown = c->shape();
     };
-    QTest::keyClick(combo->Widget(), Qt::Key_F4);
+    x_keys::click(combo->Widget(), Qt::Key_F4);
     EXPECT_TRUE(combo->DroppedDown());
     EXPECT_EQ(atDropDown, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
     QGuiApplication::restoreOverrideCursor();
@@ -226,19 +227,19 @@ TEST(ComboEdit, ArrowsWhileOpenMoveTheListAndCopyTheItem) {
     combo->SetFocus();
     QCoreApplication::processEvents();
     combo->setDroppedDown(true);
-    QTest::keyClick(combo->Widget(), Qt::Key_Down);
+    x_keys::click(combo->Widget(), Qt::Key_Down);
     EXPECT_EQ(combo->ListBox()->ItemIndex(), 0);
     EXPECT_EQ(combo->Text(), u"one");
-    QTest::keyClick(combo->Widget(), Qt::Key_Down);
-    QTest::keyClick(combo->Widget(), Qt::Key_Down);
+    x_keys::click(combo->Widget(), Qt::Key_Down);
+    x_keys::click(combo->Widget(), Qt::Key_Down);
     EXPECT_EQ(combo->Text(), u"three");
     EXPECT_EQ(sel_start(combo), 0);
     EXPECT_EQ(sel_end(combo), 5) << "all selected";
-    QTest::keyClick(combo->Widget(), Qt::Key_Down);
+    x_keys::click(combo->Widget(), Qt::Key_Down);
     EXPECT_EQ(combo->Text(), u"three") << "stays on the last";
-    QTest::keyClick(combo->Widget(), Qt::Key_Home);
+    x_keys::click(combo->Widget(), Qt::Key_Home);
     EXPECT_EQ(combo->Text(), u"one");
-    QTest::keyClick(combo->Widget(), Qt::Key_Return);
+    x_keys::click(combo->Widget(), Qt::Key_Return);
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(combo->Text(), u"one") << "Enter only closes";
     EXPECT_TRUE(combo->Focused());
@@ -285,9 +286,9 @@ TEST(ComboEdit, EnterWhileOpenInAGridEndsTheCellWithExitAfterCloseUp) {
     combo->SetFocus();
     QCoreApplication::processEvents();
     combo->setDroppedDown(true);
-    QTest::keyClick(combo->Widget(), Qt::Key_Down);
+    x_keys::click(combo->Widget(), Qt::Key_Down);
     grid->calls.clear();
-    QTest::keyClick(combo->Widget(), Qt::Key_Return);
+    x_keys::click(combo->Widget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(grid->calls, hand_back_calls(VK_RETURN));
@@ -423,11 +424,11 @@ TEST(ListBox, EnterMovesToTheNextControlUnlessOnKeyPressTookIt) {
     list->OnKeyPress = [](TObject*, char16_t& key) {
         if (key == u'\r') key = 0;
     };
-    QTest::keyClick(list->Widget(), Qt::Key_Return);
+    x_keys::click(list->Widget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_TRUE(list->Focused()) << "the handler took the Enter";
     list->OnKeyPress = nullptr;
-    QTest::keyClick(list->Widget(), Qt::Key_Return);
+    x_keys::click(list->Widget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_TRUE(next->Focused());
 }
