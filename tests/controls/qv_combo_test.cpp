@@ -17,6 +17,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/colors.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/controls/fake_editor_grid.h"
 
 namespace qv_combo_test {
@@ -87,7 +88,7 @@ TEST(Combo, EscPutsBackTheTextOfThisVisitsEntry) {
         combo->Editor()->setCursorPosition(6);
         type(combo->Widget(), u"xyz");
         EXPECT_EQ(combo->Text(), u"secondxyz");
-        QTest::keyClick(combo->Widget(), Qt::Key_Escape);
+        x_keys::click(combo->Widget(), Qt::Key_Escape);
         EXPECT_EQ(combo->Text(), u"second");
         EXPECT_EQ(combo->SelLength(), autoSelect ? 6 : 0) << autoSelect;
     }
@@ -101,7 +102,7 @@ TEST(Combo, AutoSelectDecidesWhetherEntrySelectsTheText) {
         combo->AutoSelect = autoSelect;
         combo->SetText(u"text");
         first->SetFocus();
-        QTest::keyClick(first->Widget(), Qt::Key_Tab);
+        x_keys::click(first->Widget(), Qt::Key_Tab);
         ASSERT_TRUE(combo->Focused());
         EXPECT_EQ(combo->SelLength(), autoSelect ? 4 : 0) << autoSelect;
     }
@@ -115,7 +116,7 @@ TEST(Combo, UpAndDownOpenAClosedListWithAutoDropDown) {
             combo->AutoDropDown = autoDropDown;
             combo->SetItemIndex(2);
             combo->SetFocus();
-            QTest::keyClick(combo->Widget(), key);
+            x_keys::click(combo->Widget(), key);
             EXPECT_EQ(combo->DroppedDown(), autoDropDown) << autoDropDown << " " << key;
             combo->SetDroppedDown(false);
         }
@@ -127,7 +128,7 @@ TEST(Combo, EnterMovesToTheNextControlOutsideAGrid) {
     auto* combo = f.combo(10);
     auto* next = f.edit(60);
     combo->SetFocus();
-    QTest::keyClick(combo->Widget(), Qt::Key_Return);
+    x_keys::click(combo->Widget(), Qt::Key_Return);
     EXPECT_TRUE(next->Focused());
     EXPECT_EQ(combo->ItemCount(), 5) << "Enter adds no item";
 }
@@ -190,11 +191,11 @@ TEST(Combo, AnInCellComboMovesItsSelectionWithTheArrowsAndHandsBackOnTheOtherKey
         combo->SetItemIndex(0);
         combo->Show();
         combo->SetFocus();
-        QTest::keyClick(combo->Widget(), Qt::Key_Down);
+        x_keys::click(combo->Widget(), Qt::Key_Down);
         QCoreApplication::processEvents();
         EXPECT_EQ(combo->ItemIndex(), 1);
         EXPECT_TRUE(grid->calls.empty());
-        QTest::keyClick(combo->Widget(), c.key);
+        x_keys::click(combo->Widget(), c.key);
         EXPECT_TRUE(grid->calls.empty()) << "posted, not sent";
         QCoreApplication::processEvents();
         EXPECT_EQ(grid->calls, hand_back_calls(c.vk)) << c.vk;
@@ -220,7 +221,7 @@ TEST(Combo, DroppingTheListDownIsNoExit) {
     int exits = 0, entries = 0;
     combo->OnExit = [&](TObject*) { ++exits; };
     combo->OnEnter = [&](TObject*) { ++entries; };
-    QTest::keyClick(combo->Widget(), Qt::Key_Down);
+    x_keys::click(combo->Widget(), Qt::Key_Down);
     QCoreApplication::processEvents();
     EXPECT_TRUE(combo->DroppedDown());
     combo->SetDroppedDown(false);
@@ -272,7 +273,7 @@ TEST(Combo, AListChangedWhileAKeyIsHandledIsNotGivenTheOldIndexBack) {
             combo->AddItem(s);
         afterChange = combo->ItemIndex();
     };
-    QTest::keyClick(combo->Widget(), Qt::Key_Return);
+    x_keys::click(combo->Widget(), Qt::Key_Return);
     ASSERT_TRUE(next->Focused());
     EXPECT_EQ(combo->ItemIndex(), afterChange);
     EXPECT_NE(combo->ItemIndex(), 3);
