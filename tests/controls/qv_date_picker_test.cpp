@@ -20,6 +20,7 @@
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/controls/fake_editor_grid.h"
 
 namespace qv_date_picker_test {
@@ -194,7 +195,7 @@ TEST(DatePicker, EscWritesBackTheTextOfTheEntry) {
     picker->SetFocus();
     EXPECT_EQ(picker->SavedText(), u"2024-03-05");
     picker->SetDate(TDate{2025, 6, 7});
-    QTest::keyClick(picker->Widget(), Qt::Key_Escape);
+    x_keys::click(picker->Widget(), Qt::Key_Escape);
     EXPECT_EQ(picker->Text(), u"2024-03-05");
     EXPECT_TRUE(picker->Aborted());
     other->SetFocus();
@@ -209,7 +210,7 @@ TEST(DatePicker, EnterOutsideAGridMovesToTheNextControl) {
     auto* picker = f.picker(10);
     auto* next = f.edit(60);
     picker->SetFocus();
-    QTest::keyClick(picker->Widget(), Qt::Key_Return);
+    x_keys::click(picker->Widget(), Qt::Key_Return);
     EXPECT_TRUE(next->Focused());
 }
 
@@ -232,11 +233,11 @@ TEST(DatePicker, AnInCellPickerChangesTheDateWithTheArrowsAndHandsBackOnTheOther
         picker->Show();
         picker->SetFocus();
         picker->DateEdit()->setCurrentSection(QDateTimeEdit::DaySection);
-        QTest::keyClick(picker->Widget(), Qt::Key_Up);
+        x_keys::click(picker->Widget(), Qt::Key_Up);
         QCoreApplication::processEvents();
         EXPECT_EQ(picker->Date(), (TDate{2024, 3, 6}));
         EXPECT_TRUE(grid->calls.empty());
-        QTest::keyClick(picker->Widget(), c.key);
+        x_keys::click(picker->Widget(), c.key);
         EXPECT_TRUE(grid->calls.empty()) << "posted, not sent";
         QCoreApplication::processEvents();
         EXPECT_EQ(grid->calls, hand_back_calls(c.vk)) << c.vk;
