@@ -22,6 +22,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/colors.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/controls/fake_editor_grid.h"
 
 namespace qv_line_edit_test {
@@ -99,7 +100,7 @@ TEST(LineEdit, TypingKeepsToTheCharacterRangeAndBackspaceStillWorks) {
     edit->SetFocus();
     type(edit->Widget(), u"1a2\u017C3 4");
     EXPECT_EQ(text_of(edit), u"1234");
-    QTest::keyClick(edit->Widget(), Qt::Key_Backspace);
+    x_keys::click(edit->Widget(), Qt::Key_Backspace);
     EXPECT_EQ(text_of(edit), u"123");
 }
 
@@ -153,7 +154,7 @@ TEST(LineEdit, EscAfterTwoRefusedExitsPutsBackTheTextOfTheFirstEntry) {
     }
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(edit->SavedText(), u"first");
-    QTest::keyClick(edit->Widget(), Qt::Key_Escape);
+    x_keys::click(edit->Widget(), Qt::Key_Escape);
     EXPECT_EQ(text_of(edit), u"first");
     EXPECT_TRUE(edit->Aborted());
     EXPECT_EQ(edit->SelLength(), 5);
@@ -188,7 +189,7 @@ TEST(LineEdit, AutoSelectDecidesWhetherEntrySelectsTheText) {
         auto* edit = f.add<QV_line_edit>(40, u"text");
         edit->AutoSelect = autoSelect;
         first->SetFocus();
-        QTest::keyClick(first->Widget(), Qt::Key_Tab);
+        x_keys::click(first->Widget(), Qt::Key_Tab);
         ASSERT_TRUE(edit->Focused());
         EXPECT_EQ(edit->SelLength(), autoSelect ? 4 : 0) << autoSelect;
     }
@@ -232,7 +233,7 @@ TEST(LineEdit, EnterMovesToTheNextControlThatCanTakeTheFocus) {
             edits.push_back(e);
         }
         edits[0]->SetFocus();
-        QTest::keyClick(edits[0]->Widget(), Qt::Key_Return);
+        x_keys::click(edits[0]->Widget(), Qt::Key_Return);
         EXPECT_TRUE(edits[size_t(c.expected)]->Focused()) << c.name;
     }
 }
@@ -244,7 +245,7 @@ TEST(LineEdit, EnterGoesRoundFromTheLastControlToTheFirst) {
     auto* last = f.add<QV_line_edit>(70);
     middle->SetTabStop(false);
     last->SetFocus();
-    QTest::keyClick(last->Widget(), Qt::Key_Return);
+    x_keys::click(last->Widget(), Qt::Key_Return);
     EXPECT_TRUE(first->Focused());
 }
 
@@ -258,7 +259,7 @@ TEST(LineEdit, InsertAsksTheApplicationAndEachEditKeepsItsOwnMode) {
 
     // Without a hook the key is not consumed and nothing switches.
     a->SetFocus();
-    QTest::keyClick(a->Widget(), Qt::Key_Insert);
+    x_keys::click(a->Widget(), Qt::Key_Insert);
     EXPECT_TRUE(a->InsertMode());
 
     std::vector<LPARAM> asked;
@@ -269,12 +270,12 @@ TEST(LineEdit, InsertAsksTheApplicationAndEachEditKeepsItsOwnMode) {
     });
     bool keyReached = false;
     a->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keyReached |= key == VK_INSERT; };
-    QTest::keyClick(a->Widget(), Qt::Key_Insert);
+    x_keys::click(a->Widget(), Qt::Key_Insert);
     b->SetFocus();
-    QTest::keyClick(b->Widget(), Qt::Key_Insert);
+    x_keys::click(b->Widget(), Qt::Key_Insert);
     // Shift+Insert and Ctrl+Insert stay the clipboard keys.
-    QTest::keyClick(b->Widget(), Qt::Key_Insert, Qt::ShiftModifier);
-    QTest::keyClick(b->Widget(), Qt::Key_Insert, Qt::ControlModifier);
+    x_keys::click(b->Widget(), Qt::Key_Insert, Qt::ShiftModifier);
+    x_keys::click(b->Widget(), Qt::Key_Insert, Qt::ControlModifier);
     SetApplicationMessageHook(previous);
     EXPECT_EQ(asked, (std::vector<LPARAM>{0, 1}));
     EXPECT_FALSE(keyReached);
@@ -325,13 +326,13 @@ TEST(LineEdit, F4ClicksAVisibleButtonOnly) {
     auto* edit = f.add<QV_line_edit>(10);
     std::vector<TObject*> clicks;
     edit->SetFocus();
-    QTest::keyClick(edit->Widget(), Qt::Key_F4); // no handler, hidden: nothing
+    x_keys::click(edit->Widget(), Qt::Key_F4); // no handler, hidden: nothing
     edit->Button()->OnClick = [&](TObject* sender) { clicks.push_back(sender); };
-    QTest::keyClick(edit->Widget(), Qt::Key_F4);
+    x_keys::click(edit->Widget(), Qt::Key_F4);
     EXPECT_TRUE(clicks.empty());
     edit->set_show_button(true);
     EXPECT_TRUE(edit->get_show_button());
-    QTest::keyClick(edit->Widget(), Qt::Key_F4);
+    x_keys::click(edit->Widget(), Qt::Key_F4);
     EXPECT_EQ(clicks, std::vector<TObject*>{edit->Button()});
     // The button sits at the right edge, the text kept clear of it.
     EXPECT_EQ(edit->Button()->Left() + edit->Button()->Width(), edit->Width() - 1);
@@ -391,7 +392,7 @@ TEST(LineEdit, ABoundEditHandsBackOnItsLeavingKeysAfterTheKeysHandler) {
             handlerRan = true;
             EXPECT_TRUE(grid->calls.empty());
         };
-        QTest::keyClick(edit->Widget(), c.key, c.modifiers);
+        x_keys::click(edit->Widget(), c.key, c.modifiers);
         EXPECT_TRUE(handlerRan) << c.vk;
         // Nothing has reached the grid yet: the message is posted.
         EXPECT_TRUE(grid->calls.empty()) << c.vk;
@@ -471,7 +472,7 @@ TEST(LineEdit, TextPastTheLimitIsRefusedWithATip) {
         EXPECT_FALSE(QToolTip::isVisible());
         if (c.paste) {
             QApplication::clipboard()->setText(u"abcdef"_qs);
-            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+            x_keys::click(line, Qt::Key_V, Qt::ControlModifier);
         } else {
             QTest::keyClicks(line, "abcdef");
         }
