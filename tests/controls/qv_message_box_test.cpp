@@ -21,6 +21,7 @@
 #include "platform/vcl/forms/modal_words.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace qv_message_box_test {
 
@@ -97,7 +98,7 @@ void click_button(Tdlg_message& form, int index) {
 }
 
 void press_escape(Tdlg_message& form) {
-    QTest::keyClick(form.Widget(), Qt::Key_Escape);
+    x_keys::click(form.Widget(), Qt::Key_Escape);
 }
 
 std::vector<std::u16string> captions(std::initializer_list<const char16_t*> list) {
