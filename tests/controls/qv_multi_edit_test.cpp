@@ -22,6 +22,7 @@
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/controls/fake_editor_grid.h"
 
 namespace qv_multi_edit_test {
@@ -110,7 +111,7 @@ TEST(MultiEdit, EnterAndCtrlEnterFollowWantReturns) {
         QTextCursor cursor = memo->Memo()->textCursor();
         cursor.setPosition(2);
         memo->Memo()->setTextCursor(cursor);
-        QTest::keyClick(memo->Widget(), Qt::Key_Return, c.modifiers);
+        x_keys::click(memo->Widget(), Qt::Key_Return, c.modifiers);
         EXPECT_EQ(memo->Text(), c.text) << c.wantReturns << " " << int(c.modifiers);
         EXPECT_EQ(next->Focused(), c.movedOn) << c.wantReturns << " " << int(c.modifiers);
     }
@@ -144,7 +145,7 @@ TEST(MultiEdit, InACellTheArrowsMoveTheCaretOrLeaveByArrowGoToNextCtrl) {
             memo->Memo()->setTextCursor(cursor);
             QCoreApplication::processEvents();
             grid->calls.clear();
-            QTest::keyClick(memo->Widget(), key, c.modifiers);
+            x_keys::click(memo->Widget(), key, c.modifiers);
             QCoreApplication::processEvents();
             const WORD vk = key == Qt::Key_Up ? VK_UP : VK_DOWN;
             const std::string name = std::to_string(c.arrowGoToNextCtrl) + " " +
@@ -189,7 +190,7 @@ TEST(MultiEdit, InACellEnterLeavesOnlyWithoutWantReturnsTabAndEscAlways) {
         memo->Memo()->moveCursor(QTextCursor::End);
         QCoreApplication::processEvents();
         grid->calls.clear();
-        QTest::keyClick(memo->Widget(), c.key);
+        x_keys::click(memo->Widget(), c.key);
         // Esc puts the text back (the row is measured again); the hand-back
         // itself is posted.
         const std::vector<std::string> whileTyped = grid->calls;
@@ -242,7 +243,7 @@ TEST(MultiEdit, OnExitIsAskedOnlyAfterAnEntryAndEscGoesBackToTheFirstEntrysText)
         EXPECT_TRUE(memo->Focused());
     }
     EXPECT_EQ(asked, 2);
-    QTest::keyClick(memo->Widget(), Qt::Key_Escape);
+    x_keys::click(memo->Widget(), Qt::Key_Escape);
     EXPECT_EQ(memo->Text(), u"first");
     EXPECT_TRUE(memo->Aborted());
     allowExit = true;
@@ -298,7 +299,7 @@ TEST(MultiEdit, MaxLengthAlignmentAndScrollBars) {
     memo->SetText(u"ab");
     memo->Memo()->moveCursor(QTextCursor::End);
     QGuiApplication::clipboard()->setText(QStringLiteral("123456"));
-    QTest::keyClick(memo->Memo(), Qt::Key_V, Qt::ControlModifier);
+    x_keys::click(memo->Memo(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(utf8(memo->Text()), "ab123");
     // Text set by code is not cut; a selection typed over makes room.
     memo->SetText(u"0123456789");
