@@ -19,6 +19,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace qv_number_edit_test {
 
@@ -252,7 +253,7 @@ TEST(NumberEdit, EscThenLeavingSkipsTheRangeCheck) {
     focus(number);
     number->SetText(u"");
     type(number->Widget(), u"50");
-    QTest::keyClick(number->Widget(), Qt::Key_Escape);
+    x_keys::click(number->Widget(), Qt::Key_Escape);
     EXPECT_EQ(number->Text(), u"4");
     focus(other);
     QCoreApplication::processEvents();
