@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -818,6 +819,58 @@ TEST_F(KeysTest, TypingOnAValueCellReplacesItsText) {
         EXPECT_EQ(panel.comboValue->Text(), c.editor);
         while (editing()) press(Qt::Key_Escape);
         EXPECT_EQ(includeXml(selector), before);
+    }
+}
+
+// The type list of a model with many property names, opened as a person
+// opens it (Enter on the cell or a click on the current cell), shows at most
+// 25 whole rows and lies whole on the screen.
+TEST_F(PanelTest, TheTypeListShowsAtMost25Rows) {
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    bind(R"(<Selector><Include Type="Or">
+        <Entity Operation="Equal"><Value>IfcWall</Value></Entity>
+      </Include></Selector>)");
+    QV_combo* combo = panel.comboType;
+    ASSERT_GT(combo->ItemCount(), 40) << "the model's property names follow the types";
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    // Each opens the editor of the first row's type cell with its list.
+    const Case cases[] = {
+        {"Enter on the cell", [&] { openEditor(PredicatePanel::ColType, 1); }},
+        {"a click on the current cell",
+         [&] {
+             grid().SetFocus();
+             current(1);
+             QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(PredicatePanel::ColType, 1));
+             QApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(editing());
+        ASSERT_TRUE(combo->DroppedDown());
+        QAbstractItemView* list = combo->ComboBox()->view();
+        ASSERT_TRUE(list->isVisible());
+        const QRect shown = list->viewport()->rect();
+        int whole = 0, seen = 0;
+        for (int i = 0; i < combo->ItemCount(); ++i) {
+            const QRect r = list->visualRect(list->model()->index(i, 0));
+            if (r.bottom() < shown.top() || r.top() > shown.bottom()) continue;
+            ++seen;
+            if (r.top() >= shown.top() && r.bottom() <= shown.bottom()) ++whole;
+        }
+        EXPECT_LE(whole, 25);
+        EXPECT_LE(seen, 26); // a part of one more row at most
+        EXPECT_GE(whole, 20);
+        const QRect frame(list->parentWidget()->mapToGlobal(QPoint(0, 0)),
+                          list->parentWidget()->size());
+        EXPECT_TRUE(combo->Widget()->screen()->availableGeometry().contains(frame));
+        while (editing())
+            press(Qt::Key_Escape);
+        EXPECT_EQ(changes, 0);
     }
 }
 
