@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/x_keys.h"
+
 namespace focus_walk {
 
 struct Stop {
@@ -34,7 +36,7 @@ inline std::vector<Stop> walk(QWidget* window, int limit = 80) {
             for (const Stop& s : stops)
                 if (s.widget == focused) return stops;
         const QImage with = focused ? focused->grab().toImage() : QImage();
-        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
+        x_keys::click(focused ? focused : window, Qt::Key_Tab);
         QApplication::processEvents();
         if (!focused) continue;
         Stop stop;

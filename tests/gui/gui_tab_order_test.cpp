@@ -24,6 +24,7 @@
 #include "platform/win/code_page.h"
 #include "report/exporter/exporter.h"
 #include "tests/common/focus_walk.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_tab_order_test {
@@ -169,15 +170,15 @@ TEST_F(ReportWindowTab, SpaceAndEnterClickTheToolButtonTabReached) {
     QApplication::processEvents();
     int tabs = 0;
     while (label(QApplication::focusWidget()) != "Insert" && ++tabs < 40)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        x_keys::click(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(label(QApplication::focusWidget()), "Insert");
     QWidget* insert = QApplication::focusWidget();
-    QTest::keyClick(insert, Qt::Key_Space);
+    x_keys::click(insert, Qt::Key_Space);
     QApplication::processEvents();
     EXPECT_EQ(templ->selector.include.count(), before + 1);
     // The insert may move the focus into the conditions: back to the button.
     insert->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(insert, Qt::Key_Return);
+    x_keys::click(insert, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(templ->selector.include.count(), before + 2);
 }
