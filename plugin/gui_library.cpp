@@ -11,6 +11,7 @@
 #include "controls/qv_line_edit.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/vcl/messages/messages.h"
@@ -355,6 +356,9 @@ template <class T> void TformLibrary<T>::gridCellData(TObject*, GridCellData& da
     } else if (data.colId == 1) {
         const bool highlight = filter_ && (!settings_ || settings_->filterHighlightResults);
         data.text = highlight ? getHighlightedText(node->rowName()) : node->rowName();
+        // A name wider than the column stays on its row and ends in "...".
+        data.RemoveTextFlag(DT_WORDBREAK);
+        data.AddTextFlag(DT_SINGLELINE | DT_END_ELLIPSIS);
         if (node->item)
             data.EnableEditor();
         else
