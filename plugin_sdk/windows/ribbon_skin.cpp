@@ -19,7 +19,16 @@ RibbonSkin::RibbonSkin(int32_t theme, const Colors& colors)
     : theme_(theme), kind_(kind_of(theme)), colors_(colors) {
     const TColor form = colors_[viewer::GuiForm];
     text_ = TColor(readable_text_color(uint32_t(form)));
-    disabledText_ = MixColors(text_, form, 0);
+    // Greyed text halfway to the form, but no fainter than reads on the form,
+    // the fields and the buttons it is drawn on (5:1, so its glyphs' soft
+    // edges read too); the style draws a button's face up to a fifth lighter
+    // than its colour.
+    const TColor panel = colors_[viewer::GuiPanel2];
+    const TColor face = QColorToColor(ColorToQColor(panel).lighter(125));
+    disabledText_ = TColor(readable_shade(
+        uint32_t(MixColors(text_, form, 0)),
+        {uint32_t(form), uint32_t(colors_[viewer::GuiPanel1]), uint32_t(panel), uint32_t(face)},
+        5.0));
     const auto set = [this](QPalette::ColorRole role, TColor active, TColor disabled) {
         palette_.setColor(QPalette::Active, role, ColorToQColor(active));
         palette_.setColor(QPalette::Inactive, role, ColorToQColor(active));

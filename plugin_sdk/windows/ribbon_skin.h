@@ -8,8 +8,9 @@
 // 2 as the buttons, the bevels from the light and dark edges, the focused
 // cell's middle glass colour as the highlight; text is the one of black and
 // white that reads on the form (the theme's panels are of its lightness), a
-// disabled text halfway to the form's colour. Themes: 1 blue, 2 dark, any
-// other the light one.
+// disabled text halfway to the form's colour, or the nearest shade of that
+// grey that reads 5:1 on the form and the panels. Themes: 1 blue, 2 dark,
+// any other the light one.
 //
 // Drawing states of a button's background: 2 hot, 3 the part of a hot
 // drop-down button the mouse is not over, 4 pressed, 6 checked and hot, 7

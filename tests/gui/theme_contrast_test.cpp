@@ -2,10 +2,10 @@
 // window's three pages, in the library window and in the external-properties
 // window, in the light, blue and dark themes (switched while the windows are
 // open), every grid header, every cell text in the colours the theme gives,
-// every caption of an enabled control and every check box stands out from
-// what is behind it. Measured on the window's pixels: the highest contrast
-// ratio of a pixel of the text (or box) with the colour most common on its
-// pixel row there (the background), at least 4.5 for text and 3 for a box.
+// every caption of a control, enabled or greyed, and every check box that
+// can be changed stands out from what is behind it. Measured on the window's pixels: the highest
+// contrast ratio of a pixel of the text (or box) with the colour most common on its pixel row there
+// (the background), at least 4.5 for text and 3 for a box.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -223,8 +223,11 @@ void measure_window(QWidget* window, Findings& findings) {
             measure_cell_colours(grid, window, image, findings);
             continue;
         }
-        if (!w->isEnabled()) continue;
+        // A greyed control's text reads too, only its box may look faint.
+        const bool enabled = w->isEnabled();
+        const std::string state = enabled ? "" : " disabled";
         if (auto* panel = dynamic_cast<QV_Panel*>(control)) {
+            if (!enabled) continue;
             // A panel's own caption (the chooser's "Filter"), on a panel
             // that holds nothing else shown.
             bool holds = false;
@@ -236,7 +239,7 @@ void measure_window(QWidget* window, Findings& findings) {
             continue;
         }
         if (auto* button = dynamic_cast<QV_custom_button*>(control)) {
-            if (!button->canDrawCaption() || button->Caption().empty()) continue;
+            if (!enabled || !button->canDrawCaption() || button->Caption().empty()) continue;
             const TRect r = button->getCaptionRect();
             const QRect caption =
                 QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).translated(at) & whole;
@@ -246,7 +249,7 @@ void measure_window(QWidget* window, Findings& findings) {
         }
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (!label->text().isEmpty())
-                findings.add(title + " label \"" + utf8(label->text()) + "\"",
+                findings.add(title + state + " label \"" + utf8(label->text()) + "\"",
                              best_contrast(image, whole, whole), TextContrast);
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             auto* button = static_cast<QAbstractButton*>(w);
@@ -264,8 +267,8 @@ void measure_window(QWidget* window, Findings& findings) {
                                                           : QStyle::SE_RadioButtonContents,
                                                     &option, w)
                                    .translated(at);
-            const std::string name = title + " \"" + utf8(button->text()) + "\"";
-            findings.add(name + " box", best_contrast(image, box, whole), BoxContrast);
+            const std::string name = title + state + " \"" + utf8(button->text()) + "\"";
+            if (enabled) findings.add(name + " box", best_contrast(image, box, whole), BoxContrast);
             if (!button->text().isEmpty())
                 findings.add(name, best_contrast(image, text, text), TextContrast);
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
@@ -275,8 +278,10 @@ void measure_window(QWidget* window, Findings& findings) {
                                    ->subElementRect(QStyle::SE_PushButtonContents, &option, w)
                                    .translated(at);
             if (!button->text().isEmpty())
-                findings.add(title + " button \"" + utf8(button->text()) + "\"",
+                findings.add(title + state + " button \"" + utf8(button->text()) + "\"",
                              best_contrast(image, text, text), TextContrast);
+        } else if (!enabled) {
+            continue;
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->isTabVisible(i))
@@ -287,7 +292,7 @@ void measure_window(QWidget* window, Findings& findings) {
                         TextContrast);
         } else if (auto* edit = dynamic_cast<LineEditor*>(w)) {
             if (!edit->text().isEmpty())
-                findings.add(title + " edit \"" + utf8(edit->text()) + "\"",
+                findings.add(title + state + " edit \"" + utf8(edit->text()) + "\"",
                              best_contrast(image, whole.adjusted(2, 2, -2, -2),
                                            whole.adjusted(2, 2, -2, -2)),
                              TextContrast);
@@ -341,6 +346,13 @@ TEST_F(ThemeContrast, TheReportAndLibraryWindowsReadInEveryTheme) {
             measure_window(widget, findings);
             key(widget, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
         }
+        // The name field greyed, as a field that cannot be changed is.
+        const UnicodeString name = window->editName->Text();
+        window->editName->SetText(u"Doors by storey");
+        window->editName->SetEnabled(false);
+        measure_window(widget, findings);
+        window->editName->SetEnabled(true);
+        window->editName->SetText(name);
         // The library window, from the window's key.
         bool shown = false;
         QueueModalAnswer([&](const TModalWindow& w) {
