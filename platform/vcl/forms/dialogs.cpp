@@ -194,13 +194,20 @@ private:
     QMimeDatabase names_;
 };
 
+// A dialog's provider, kept as long as the dialog: made after the dialog's
+// file model, it goes after it (a dialog's children go in the order they
+// came), and the model's gathering thread, which asks the provider, stops
+// with the model. The dialog itself does not own its provider.
+class IconProviderOfDialog : public QObject {
+public:
+    explicit IconProviderOfDialog(QObject* dialog) : QObject(dialog) {}
+    NameOnlyIconProvider provider;
+};
+
 } // namespace
 
 void ListFilesWithoutReading(QFileDialog& dialog) {
-    // One for the program, kept to its end: the dialogs' models and their
-    // gathering threads hold it.
-    static auto* const provider = new NameOnlyIconProvider;
-    dialog.setIconProvider(provider);
+    dialog.setIconProvider(&(new IconProviderOfDialog(&dialog))->provider);
 }
 
 QStringList TOpenDialog::QtFilters(const std::u16string& filter) {
