@@ -765,7 +765,7 @@ TEST_F(ExportWindow, AChangedTemplateUnsavedAtQuitComesBackAtTheNextStart) {
         std::ofstream(kept, std::ios::binary) << "<Exporter><Name>cut sh";
     }));
     EXPECT_EQ(templ->name, fresh);
-    const std::vector<std::u16string> said = [this] {
+    const std::vector<std::u16string> said = [] {
         std::vector<std::u16string> texts;
         for (const auto& box : host().message_boxes())
             texts.push_back(box.text);
