@@ -114,6 +114,7 @@ void RGBColorToXc12(uint32_t rgb, TXc12Color& out) {
     out.OrigRGB = rgb;
     out.ARGB = rgb;
     out.Tint = 0;
+    out.ArgbAsRead = false;
 }
 
 TXc12Color IndexColorToXc12(int32_t index, const TXc12WorkbookColors& colors) {
@@ -170,7 +171,7 @@ bool Xc12ColorEqual(const TXc12Color& a, const TXc12Color& b) {
     case exctIndexed:
         return a.Indexed == b.Indexed;
     case exctRgb:
-        return a.OrigRGB == b.OrigRGB;
+        return a.OrigRGB == b.OrigRGB && a.ArgbAsRead == b.ArgbAsRead;
     case exctTheme:
         return a.Theme == b.Theme && std::fabs(a.Tint - b.Tint) < 0.0001;
     default:

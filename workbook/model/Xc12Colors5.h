@@ -117,7 +117,10 @@ extern const uint32_t Xc12DefColorSchemeValsRGB[XC12_SCHEME_SIZE];
 
 // A colour of the style sheet. Which of Auto, Indexed, OrigRGB and Theme is
 // meaningful depends on ColorType; ARGB is the value resolved when the colour
-// was made (palette or theme value, or the RGB value itself).
+// was made (palette or theme value, or the RGB value itself). An RGB colour
+// read from a file keeps its alpha byte in OrigRGB and is written with it as
+// it stands (ArgbAsRead), also alpha 00; one given through the API is
+// 0x00RRGGBB and written opaque.
 struct TXc12Color {
     uint32_t ARGB = 0;
     double Tint = 0;
@@ -126,6 +129,7 @@ struct TXc12Color {
     TXc12IndexColor Indexed = xc0;
     uint32_t OrigRGB = 0;
     TXc12ClrSchemeColor Theme = cscLt1;
+    bool ArgbAsRead = false;
 };
 
 // The indexed palette and theme colours of one workbook (each workbook has

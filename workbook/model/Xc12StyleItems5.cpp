@@ -91,7 +91,8 @@ bool TXc12Font::Equal(const TXLSStyleObject& other) const {
     return Xc12SameTextIgnoreCase(FName, f.FName) && FCharset == f.FCharset &&
            FFamily == f.FFamily && FStyle == f.FStyle && FUnderline == f.FUnderline &&
            FSubSuperscript == f.FSubSuperscript && Xc12ColorEqual(FColor, f.FColor) &&
-           FSize == f.FSize && FScheme == f.FScheme && FStylesStated == f.FStylesStated;
+           FSize == f.FSize && FScheme == f.FScheme && FStylesStated == f.FStylesStated &&
+           FSubSuperscriptStated == f.FSubSuperscriptStated && FSchemeStated == f.FSchemeStated;
 }
 
 void TXc12Font::SetName(const UnicodeString& value) {
@@ -146,6 +147,8 @@ void TXc12Font::Clear() {
     FSize = 0;
     FScheme = efsNone;
     FStylesStated = 0;
+    FSubSuperscriptStated = false;
+    FSchemeStated = false;
     FHashvalid = false;
 }
 
@@ -161,6 +164,8 @@ void TXc12Font::Assign(const TXc12Font& source) {
     FSize = source.FSize;
     FScheme = source.FScheme;
     FStylesStated = source.FStylesStated;
+    FSubSuperscriptStated = source.FSubSuperscriptStated;
+    FSchemeStated = source.FSchemeStated;
     FHashvalid = false;
 }
 
@@ -297,7 +302,7 @@ bool TXc12Fill::Equal(const TXLSStyleObject& other) const {
         return FGradientFill->Equal(*f.FGradientFill);
     }
     return FPatternType == f.FPatternType && Xc12ColorEqual(FFgColor, f.FFgColor) &&
-           Xc12ColorEqual(FBgColor, f.FBgColor);
+           Xc12ColorEqual(FBgColor, f.FBgColor) && FPatternTypeStated == f.FPatternTypeStated;
 }
 
 void TXc12Fill::SetIsGradientFill(bool value) {
@@ -312,6 +317,7 @@ void TXc12Fill::Clear() {
     FPatternType = efpNone;
     FFgColor.ColorType = exctAuto;
     FBgColor.ColorType = exctAuto;
+    FPatternTypeStated = false;
     FHashvalid = false;
 }
 
@@ -325,6 +331,7 @@ void TXc12Fill::Assign(const TXc12Fill& source) {
         FPatternType = source.FPatternType;
         FFgColor = source.FFgColor;
         FBgColor = source.FBgColor;
+        FPatternTypeStated = source.FPatternTypeStated;
     }
     FHashvalid = false;
 }
@@ -427,13 +434,15 @@ void TXc12CellAlignment::Assign(const TXc12CellAlignment& source) {
     FIndent = source.FIndent;
     FRelativeIndent = source.FRelativeIndent;
     FReadingOrder = source.FReadingOrder;
+    FVertAlignmentStated = source.FVertAlignmentStated;
     FHashValid = false;
 }
 
 bool TXc12CellAlignment::Equal(const TXc12CellAlignment& other) const {
     return FHorizAlignment == other.FHorizAlignment && FVertAlignment == other.FVertAlignment &&
            FRotation == other.FRotation && FOptions == other.FOptions && FIndent == other.FIndent &&
-           FRelativeIndent == other.FRelativeIndent && FReadingOrder == other.FReadingOrder;
+           FRelativeIndent == other.FRelativeIndent && FReadingOrder == other.FReadingOrder &&
+           FVertAlignmentStated == other.FVertAlignmentStated;
 }
 
 uint32_t TXc12CellAlignment::HashKey() {

@@ -175,6 +175,12 @@ public:
     // bold off for the cells of its rule holds xfsBold here and not in
     // FStyle. Always 0 for the fonts of cells.
     TXc12FontStyles FStylesStated = 0;
+    // Whether a differential format states its baseline position
+    // (<vertAlign val="baseline"/>) or its scheme none (<scheme val="none"/>):
+    // such a format is written with what it stated. Always false for the
+    // fonts of cells.
+    bool FSubSuperscriptStated = false;
+    bool FSchemeStated = false;
 };
 
 struct TXc12GradientStop {
@@ -266,6 +272,10 @@ public:
     TXc12FillPattern FPatternType = efpNone;
     TXc12Color FFgColor;
     TXc12Color FBgColor;
+    // Whether a differential format states its pattern (patternType="none"
+    // included): written with what it stated. Always false for the fills
+    // of cells.
+    bool FPatternTypeStated = false;
 };
 
 // One edge of a border.
@@ -385,6 +395,9 @@ public:
     int32_t FIndent = 0;
     int32_t FRelativeIndent = 0;
     TXc12ReadOrder FReadingOrder = xroContextDependent;
+    // Whether a differential format states its vertical alignment (bottom
+    // included): written with what it stated. Always false for cells.
+    bool FVertAlignmentStated = false;
     uint32_t FHash = 0;
     bool FHashValid = false;
 

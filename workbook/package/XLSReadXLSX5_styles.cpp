@@ -54,9 +54,10 @@ void TXLSReadXLSX::GetColor(const x::TCT_Color& e, TXc12Color& color) const {
         ThemeColorToXc12(color, TXc12ClrSchemeColor(e.FTheme), e.FTint, colors);
         return;
     } else if (e.FIndexed < 0) {
-        if (e.FRgbAssigned)
+        if (e.FRgbAssigned) {
             RGBColorToXc12(uint32_t(e.FRgb), color);
-        else
+            color.ArgbAsRead = true;
+        } else
             color = MakeXc12ColorAuto(0); // a theme past the scheme or nothing at all
     } else {
         color = IndexColorToXc12(e.FIndexed, colors);
@@ -335,6 +336,8 @@ void TXLSReadXLSX::ReadDXFs() {
             SetBit(font.FStylesStated, xfsShadow, f.FShadow.Available());
             SetBit(font.FStylesStated, xfsCondense, f.FCondense.Available());
             SetBit(font.FStylesStated, xfsExtend, f.FExtend.Available());
+            font.FSubSuperscriptStated = f.FVertAlign.Available();
+            font.FSchemeStated = f.FScheme.Available();
         }
         if (e.FNumFmt.Available()) {
             // The format belongs to no list: its index keeps the id it was
@@ -347,11 +350,16 @@ void TXLSReadXLSX::ReadDXFs() {
             TXc12Fill& fill = *dxf->AddFill();
             GetFill(e.FFill, fill);
             if (!fill.GetGradientFill()) {
+                fill.FPatternTypeStated = e.FFill.FPatternFill.FPatternType != x::kEnumNotSet;
                 KeepUnstated(e.FFill.FPatternFill.FFgColor, fill.FFgColor);
                 KeepUnstated(e.FFill.FPatternFill.FBgColor, fill.FBgColor);
             }
         }
-        if (e.FAlignment.Available()) GetAlignment(e.FAlignment, *dxf->AddAlignment());
+        if (e.FAlignment.Available()) {
+            TXc12CellAlignment& alignment = *dxf->AddAlignment();
+            GetAlignment(e.FAlignment, alignment);
+            alignment.FVertAlignmentStated = e.FAlignment.FVertical != x::kEnumNotSet;
+        }
         if (e.FBorder.Available()) {
             TXc12Border& border = *dxf->AddBorder();
             GetBorders(e.FBorder, border);

@@ -47,7 +47,7 @@ void TXLSWriteXLSX::GetColor(const TXc12Color& color, x::TCT_Color& element) {
         element.FIndexed = int32_t(color.Indexed);
         break;
     case exctRgb:
-        element.SetRgb(XLSWrittenArgb(color.OrigRGB));
+        element.SetRgb(color.ArgbAsRead ? int32_t(color.OrigRGB) : XLSWrittenArgb(color.OrigRGB));
         break;
     case exctTheme:
         element.FTheme = int32_t(color.Theme);
@@ -347,8 +347,12 @@ void TXLSWriteXLSX::WriteDXFs() {
         if (const TXc12Font* font = dxf->GetFont()) {
             GetFont(*font, d->FFont);
             // A differential font names a scheme only when it has one (as a
-            // run's properties do): scheme "none" would set the cells' font.
-            if (font->GetScheme() == efsNone) d->FFont.FScheme.FVal = x::kEnumNotSet;
+            // run's properties do) or states none: scheme "none" would set
+            // the cells' font. The same for the baseline position.
+            if (font->GetScheme() == efsNone)
+                d->FFont.FScheme.FVal = font->FSchemeStated ? uint8_t(x::stfsNone) : x::kEnumNotSet;
+            if (font->FSubSuperscriptStated)
+                d->FFont.FVertAlign.FVal = uint8_t(font->GetSubSuperscript());
             if (!Stated(font->FColor)) d->FFont.FColor.Clear();
             // A style the rule turns off is written as such (<b val="0"/>).
             const TXc12FontStyles stated = font->FStylesStated;
@@ -367,11 +371,17 @@ void TXLSWriteXLSX::WriteDXFs() {
         if (const TXc12Fill* fill = dxf->GetFill()) {
             GetFill(*fill, d->FFill);
             if (!fill->GetGradientFill()) {
+                if (fill->FPatternTypeStated)
+                    d->FFill.FPatternFill.FPatternType = uint8_t(fill->GetPatternType());
                 if (!Stated(fill->FFgColor)) d->FFill.FPatternFill.FFgColor.Clear();
                 if (!Stated(fill->FBgColor)) d->FFill.FPatternFill.FBgColor.Clear();
             }
         }
-        if (dxf->GetAlignment()) GetAlignment(*dxf->GetAlignment(), d->FAlignment);
+        if (const TXc12CellAlignment* alignment = dxf->GetAlignment()) {
+            GetAlignment(*alignment, d->FAlignment);
+            if (alignment->FVertAlignmentStated)
+                d->FAlignment.FVertical = uint8_t(alignment->GetVertAlignment());
+        }
         if (const TXc12Border* border = dxf->GetBorder()) {
             GetBorders(*border, d->FBorder);
             // A colour the format does not state is left out, and a side it
@@ -436,7 +446,7 @@ void TXLSWriteXLSX::WriteColors() {
     }
     for (int32_t i = first; i < styles.FInxColors->Count(); ++i)
         if (const TXc12IndexColorObj* c = styles.FInxColors->GetItems(i))
-            indexed.Add()->FRgb = XLSWrittenArgb(c->GetRGB());
+            indexed.Add()->FRgb = int32_t(c->GetRGB()); // as read, alpha and all
     for (int32_t i = 0; i < styles.FMruColors->Count(); ++i)
         if (const TXc12ColorObj* c = styles.FMruColors->GetItems(i))
             GetColor(c->GetColor(), *e.FMruColors.FColorXpgList.Add());

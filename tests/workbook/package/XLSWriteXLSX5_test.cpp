@@ -1887,27 +1887,44 @@ const std::string kExcelDxfs =
     "</dxf></dxfs><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" "
     "defaultPivotStyle=\"PivotStyleLight16\"/></styleSheet>";
 
+// Differential formats that state settings at the value a cell has without
+// them (baseline position, no font scheme, no pattern, bottom alignment),
+// and colours whose alpha is 00, as LibreOffice writes them.
+std::string StatedNoneDxfs() {
+    std::string styles = kExcelDxfs;
+    const std::string count = "<dxfs count=\"8\">";
+    styles.replace(styles.find(count), count.size(), "<dxfs count=\"10\">");
+    styles.insert(styles.find("</dxfs>"),
+                  "<dxf><font><vertAlign val=\"baseline\"/><color rgb=\"00FF0000\"/>"
+                  "<scheme val=\"none\"/></font><fill><patternFill patternType=\"none\"/></fill>"
+                  "<alignment vertical=\"bottom\"/></dxf>"
+                  "<dxf><fill><patternFill patternType=\"solid\"><fgColor rgb=\"000000FF\"/>"
+                  "</patternFill></fill><alignment horizontal=\"left\" vertical=\"top\"/></dxf>");
+    return styles;
+}
+
 // A differential format read from a file is written with what was read: no
 // automatic colour, font scheme or pattern colour it did not have (an
 // automatic font colour paints the text of the rule's cells in the window
-// colour, an automatic pattern colour the cell). Each file's saved style
-// sheet is compared with the one read, element by element both ways.
+// colour, an automatic pattern colour the cell), each setting it states
+// also where it is the cell's own (patternType="none"), and every colour
+// with the alpha it was read with. Each file's saved style sheet is
+// compared with the one read, element by element both ways.
 TEST(WriteXLSX, DifferentialFormatsOfAFileAreWrittenAsRead) {
     TAVRO_SKIP_WITHOUT(outside_tools::python);
     const std::string producers = std::string(TAVRO_SOURCE_DIR) + "/tests/data/workbook/producers/";
-    // The model keeps an RGB colour without its alpha: LibreOffice's
-    // transparent white (alpha 00) is written opaque, as every colour of
-    // the workbook is.
     const struct {
         const char* label;
         std::string bytes;
         const char* differences;
     } cases[] = {
         {"openpyxl", read_file(producers + "rules_openpyxl.xlsx"), ""},
-        {"LibreOffice", read_file(producers + "rules_libreoffice.xlsx"),
-         "dxf[1]/fill[0]/patternFill[0]/fgColor[0]: rgb='00FFFFFF' written as 'FFFFFFFF'\n"},
+        {"LibreOffice", read_file(producers + "rules_libreoffice.xlsx"), ""},
         {"Excel",
          Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}}, kExcelDxfs), ""},
+        {"stated at the cell's own value",
+         Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}}, StatedNoneDxfs()),
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

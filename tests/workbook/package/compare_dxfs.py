@@ -9,6 +9,10 @@ original must be in the saved one (an attribute may be left out when it held
 its default value, an element when it held only default values, by the rules
 of tests/workbook/sml/compare_parts.py), and the saved one may hold no
 element the original did not have and no attribute beyond a default value.
+Nor may the saved one leave out a setting the original states at the value a
+cell has without it (patternType="none", vertical="bottom", <scheme
+val="none"/>): only a flag's val="1" and an underline's val="single" go
+without saying.
 Values are compared as the element layer reads them (booleans as 1 or 0,
 numbers as numbers, colours without regard to case). Prints one line per
 difference and exits with 1 when there is any.
@@ -54,6 +58,38 @@ def added(original, saved, path, out):
         added(match[n], child, child_path, out)
 
 
+# What an element states without its attribute: a flag is on, an underline
+# single. Every other attribute a differential format states is a setting of
+# its own, also at the value a cell has without it (patternType="none").
+IMPLIED = {(flag, "val"): "1" for flag in ("b", "i", "strike", "outline", "shadow",
+                                            "condense", "extend")}
+IMPLIED[("u", "val")] = "single"
+
+
+def dropped(original, saved, path, out):
+    """What the original states that the saved one leaves out."""
+    name = local(original.tag)
+    for attr, value in original.attrib.items():
+        if attr in saved.attrib:
+            continue
+        implied = IMPLIED.get((name, local(attr)))
+        if implied is None or norm(value) != norm(implied):
+            out.append(f"{path}: left out {local(attr)}={value!r}")
+    seen = {}
+    children = {}
+    for child in saved:
+        children.setdefault(child.tag, []).append(child)
+    for child in original:
+        n = seen.get(child.tag, 0)
+        seen[child.tag] = n + 1
+        match = children.get(child.tag, [])
+        if n < len(match):
+            dropped(child, match[n], f"{path}/{local(child.tag)}[{n}]", out)
+        elif compare_parts.trivial(child) and (child.attrib or len(child)):
+            # (an empty element, such as a border side <vertical/>, states nothing)
+            out.append(f"{path}/{local(child.tag)}[{n}]: left out")
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -65,6 +101,7 @@ def main(argv):
     for i, (a, b) in enumerate(zip(original, saved)):
         compare_parts.compare(a, b, f"dxf[{i}]", out)
         added(a, b, f"dxf[{i}]", out)
+        dropped(a, b, f"dxf[{i}]", out)
     for line in out:
         print(line)
     return 1 if out else 0
