@@ -280,6 +280,12 @@ void measure_window(QWidget* window, Findings& findings) {
             if (!button->text().isEmpty())
                 findings.add(title + state + " button \"" + utf8(button->text()) + "\"",
                              best_contrast(image, text, text), TextContrast);
+        } else if (auto* edit = dynamic_cast<LineEditor*>(w)) {
+            if (!edit->text().isEmpty())
+                findings.add(title + state + " edit \"" + utf8(edit->text()) + "\"",
+                             best_contrast(image, whole.adjusted(2, 2, -2, -2),
+                                           whole.adjusted(2, 2, -2, -2)),
+                             TextContrast);
         } else if (!enabled) {
             continue;
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
@@ -290,12 +296,6 @@ void measure_window(QWidget* window, Findings& findings) {
                         best_contrast(image, tabs->tabRect(i).adjusted(3, 3, -3, -3).translated(at),
                                       tabs->tabRect(i).adjusted(3, 3, -3, -3).translated(at)),
                         TextContrast);
-        } else if (auto* edit = dynamic_cast<LineEditor*>(w)) {
-            if (!edit->text().isEmpty())
-                findings.add(title + state + " edit \"" + utf8(edit->text()) + "\"",
-                             best_contrast(image, whole.adjusted(2, 2, -2, -2),
-                                           whole.adjusted(2, 2, -2, -2)),
-                             TextContrast);
         }
     }
 }
