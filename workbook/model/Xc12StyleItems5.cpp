@@ -92,7 +92,8 @@ bool TXc12Font::Equal(const TXLSStyleObject& other) const {
            FFamily == f.FFamily && FStyle == f.FStyle && FUnderline == f.FUnderline &&
            FSubSuperscript == f.FSubSuperscript && Xc12ColorEqual(FColor, f.FColor) &&
            FSize == f.FSize && FScheme == f.FScheme && FStylesStated == f.FStylesStated &&
-           FSubSuperscriptStated == f.FSubSuperscriptStated && FSchemeStated == f.FSchemeStated;
+           FSubSuperscriptStated == f.FSubSuperscriptStated && FSchemeStated == f.FSchemeStated &&
+           FUnderlineStated == f.FUnderlineStated;
 }
 
 void TXc12Font::SetName(const UnicodeString& value) {
@@ -149,6 +150,7 @@ void TXc12Font::Clear() {
     FStylesStated = 0;
     FSubSuperscriptStated = false;
     FSchemeStated = false;
+    FUnderlineStated = false;
     FHashvalid = false;
 }
 
@@ -166,6 +168,7 @@ void TXc12Font::Assign(const TXc12Font& source) {
     FStylesStated = source.FStylesStated;
     FSubSuperscriptStated = source.FSubSuperscriptStated;
     FSchemeStated = source.FSchemeStated;
+    FUnderlineStated = source.FUnderlineStated;
     FHashvalid = false;
 }
 

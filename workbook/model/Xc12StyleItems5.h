@@ -176,11 +176,12 @@ public:
     // FStyle. Always 0 for the fonts of cells.
     TXc12FontStyles FStylesStated = 0;
     // Whether a differential format states its baseline position
-    // (<vertAlign val="baseline"/>) or its scheme none (<scheme val="none"/>):
-    // such a format is written with what it stated. Always false for the
-    // fonts of cells.
+    // (<vertAlign val="baseline"/>), its scheme none (<scheme val="none"/>) or
+    // no underline (<u val="none"/>): such a format is written with what it
+    // stated. Always false for the fonts of cells.
     bool FSubSuperscriptStated = false;
     bool FSchemeStated = false;
+    bool FUnderlineStated = false;
 };
 
 struct TXc12GradientStop {

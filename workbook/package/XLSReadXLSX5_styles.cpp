@@ -338,6 +338,7 @@ void TXLSReadXLSX::ReadDXFs() {
             SetBit(font.FStylesStated, xfsExtend, f.FExtend.Available());
             font.FSubSuperscriptStated = f.FVertAlign.Available();
             font.FSchemeStated = f.FScheme.Available();
+            font.FUnderlineStated = f.FU.Available();
         }
         if (e.FNumFmt.Available()) {
             // The format belongs to no list: its index keeps the id it was

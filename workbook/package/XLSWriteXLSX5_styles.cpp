@@ -363,6 +363,7 @@ void TXLSWriteXLSX::WriteDXFs() {
             d->FFont.FShadow.FStated = Bit(stated, xfsShadow);
             d->FFont.FCondense.FStated = Bit(stated, xfsCondense);
             d->FFont.FExtend.FStated = Bit(stated, xfsExtend);
+            d->FFont.FU.FStated = font->FUnderlineStated;
         }
         if (dxf->GetNumFmt() && !dxf->GetNumFmt()->GetValue().empty()) {
             d->FNumFmt.FNumFmtId = numFmtIds.Id(*dxf->GetNumFmt());

@@ -118,6 +118,18 @@ void TCT_BooleanProperty::Clear() {
     TXPGBase::Clear();
 }
 
+int TCT_UnderlineProperty::CheckAssigned() {
+    const int assigned = TXPGBase::CheckAssigned();
+    if (assigned > 0 || !FStated) return assigned;
+    FAssigneds = xaAttributes; // val="none"
+    return 1;
+}
+
+void TCT_UnderlineProperty::Clear() {
+    FStated = false;
+    TXPGBase::Clear();
+}
+
 void TCT_CellFormula::Clear() {
     UnicodeString text = std::move(FContent);
     TXPGBase::Clear();

@@ -1888,15 +1888,16 @@ const std::string kExcelDxfs =
     "defaultPivotStyle=\"PivotStyleLight16\"/></styleSheet>";
 
 // Differential formats that state settings at the value a cell has without
-// them (baseline position, no font scheme, no pattern, bottom alignment),
-// and colours whose alpha is 00, as LibreOffice writes them.
+// them (baseline position, no font scheme, no underline, no pattern, bottom
+// alignment), and colours whose alpha is 00, as LibreOffice writes them.
 std::string StatedNoneDxfs() {
     std::string styles = kExcelDxfs;
     const std::string count = "<dxfs count=\"8\">";
     styles.replace(styles.find(count), count.size(), "<dxfs count=\"10\">");
     styles.insert(styles.find("</dxfs>"),
-                  "<dxf><font><vertAlign val=\"baseline\"/><color rgb=\"00FF0000\"/>"
-                  "<scheme val=\"none\"/></font><fill><patternFill patternType=\"none\"/></fill>"
+                  "<dxf><font><u val=\"none\"/><vertAlign val=\"baseline\"/>"
+                  "<color rgb=\"00FF0000\"/><scheme val=\"none\"/></font><fill><patternFill "
+                  "patternType=\"none\"/></fill>"
                   "<alignment vertical=\"bottom\"/></dxf>"
                   "<dxf><fill><patternFill patternType=\"solid\"><fgColor rgb=\"000000FF\"/>"
                   "</patternFill></fill><alignment horizontal=\"left\" vertical=\"top\"/></dxf>");
