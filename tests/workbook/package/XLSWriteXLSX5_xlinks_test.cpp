@@ -32,6 +32,20 @@ std::string LinkType() {
     return OfficeRelType("externalLink");
 }
 
+// A workbook of one sheet "Data" with the rows given and one external link
+// part, whose target is a relationship of the type given.
+std::string OneLinkPackage(const std::string& rows, const std::string& link,
+                           const std::string& targetType, const std::string& target) {
+    return WithParts(
+        Package({{"Data", Sheet(rows)}}, "", "",
+                "<externalReferences><externalReference r:id=\"rId2\"/></externalReferences>"),
+        {{"xl/_rels/workbook.xml.rels",
+          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
+         {"xl/externalLinks/externalLink1.xml", link},
+         {"xl/externalLinks/_rels/externalLink1.xml.rels", Rels({{"rId1", targetType, target}})}});
+}
+
 // A book link as Excel writes one: namespaces for newer markup, the book's
 // other address in an element of a newer namespace (with a relationship of
 // its own), values of every kind, names of the book and of a sheet, a sheet
@@ -377,16 +391,9 @@ TEST(XLinks, LibreOfficesLinkAndAFormulasNewLink) {
         "mc:Ignorable=\"x14\"><externalBook r:id=\"rId1\"><sheetNames><sheetName val=\"Sheet1\"/>"
         "</sheetNames><sheetDataSet><sheetData sheetId=\"0\"><row r=\"10\"><cell r=\"B10\" "
         "t=\"n\"><v>7</v></cell></row></sheetData></sheetDataSet></externalBook></externalLink>";
-    const std::string package = WithParts(
-        Package({{"Data", Sheet("<row r=\"1\"><c r=\"A1\"><f>[1]Sheet1!B10</f><v>7</v></c></row>")}},
-                "", "",
-                "<externalReferences><externalReference r:id=\"rId2\"/></externalReferences>"),
-        {{"xl/_rels/workbook.xml.rels",
-          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
-                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
-         {"xl/externalLinks/externalLink1.xml", lo},
-         {"xl/externalLinks/_rels/externalLink1.xml.rels",
-          Rels({{"rId1", OfficeRelType("externalLinkPath"), "!file:///home/u/Other.ods"}})}});
+    const std::string package =
+        OneLinkPackage("<row r=\"1\"><c r=\"A1\"><f>[1]Sheet1!B10</f><v>7</v></c></row>", lo,
+                       OfficeRelType("externalLinkPath"), "!file:///home/u/Other.ods");
     DARAViroZuzudER5 book;
     ASSERT_EQ(Load(book, package), "");
     const std::string read = DumpAll(book);
@@ -427,15 +434,8 @@ TEST(XLinks, UnreadableValuesAreReportedAndLeftOut) {
         const std::string link = "<externalLink xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
                                  "\"><externalBook r:id=\"rId1\"><sheetNames><sheetName "
                                  "val=\"S\"/></sheetNames>" + c.body + "</externalBook></externalLink>";
-        const std::string package = WithParts(
-            Package({{"Data", Sheet("")}}, "", "",
-                    "<externalReferences><externalReference r:id=\"rId2\"/></externalReferences>"),
-            {{"xl/_rels/workbook.xml.rels",
-              Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
-                    {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
-             {"xl/externalLinks/externalLink1.xml", link},
-             {"xl/externalLinks/_rels/externalLink1.xml.rels",
-              Rels({{"rId1", OfficeRelType("externalLinkPath"), "!Other.xlsx"}})}});
+        const std::string package =
+            OneLinkPackage("", link, OfficeRelType("externalLinkPath"), "!Other.xlsx");
         DARAViroZuzudER5 book;
         book.Errors().SetSaveToList(true);
         ASSERT_EQ(Load(book, package), "") << c.body;
@@ -457,16 +457,8 @@ TEST(XLinks, UnreadableValuesAreReportedAndLeftOut) {
                                  "</externalBook></externalLink>";
         DARAViroZuzudER5 book;
         book.Errors().SetSaveToList(true);
-        ASSERT_EQ(Load(book, WithParts(Package({{"Data", Sheet("")}}, "", "",
-                                                "<externalReferences><externalReference "
-                                                "r:id=\"rId2\"/></externalReferences>"),
-                                        {{"xl/_rels/workbook.xml.rels",
-                                          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
-                                                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
-                                         {"xl/externalLinks/externalLink1.xml", link},
-                                         {"xl/externalLinks/_rels/externalLink1.xml.rels",
-                                          Rels({{"rId1", OfficeRelType("externalLinkPath"), "!O.xlsx"}})}})),
-                  "");
+        ASSERT_EQ(
+            Load(book, OneLinkPackage("", link, OfficeRelType("externalLinkPath"), "!O.xlsx")), "");
         const std::vector<std::string> warnings = Warnings(book);
         ASSERT_EQ(warnings.size(), 101u);
         EXPECT_NE(warnings.back().find("External link 1: 50 more values"), std::string::npos)
@@ -518,17 +510,10 @@ TEST(XLinks, AnOleLinksAlternateItemsComeBackWhole) {
         "</x14:oleItem></mc:Choice><mc:Fallback><oleItem name=\"!Sheet!R300C19\" advise=\"1\" "
         "preferPic=\"1\"/></mc:Fallback></mc:AlternateContent><oleItem name=\"Plain\" icon=\"1\"/>"
         "</oleItems></oleLink></externalLink>";
-    const std::string original = WithParts(
-        Package({{"Data", Sheet("<row r=\"1\"><c r=\"A1\"><f>[1]!'!Sheet!R300C19'</f><v>42</v>"
-                                "</c><c r=\"B1\"><v>7</v></c></row>")}},
-                "", "",
-                "<externalReferences><externalReference r:id=\"rId2\"/></externalReferences>"),
-        {{"xl/_rels/workbook.xml.rels",
-          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
-                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
-         {"xl/externalLinks/externalLink1.xml", link},
-         {"xl/externalLinks/_rels/externalLink1.xml.rels",
-          Rels({{"rId1", OfficeRelType("oleObject"), "!file:///C:/data/Sheet.xlsx"}})}});
+    const std::string original =
+        OneLinkPackage("<row r=\"1\"><c r=\"A1\"><f>[1]!'!Sheet!R300C19'</f><v>42</v>"
+                       "</c><c r=\"B1\"><v>7</v></c></row>",
+                       link, OfficeRelType("oleObject"), "!file:///C:/data/Sheet.xlsx");
     DARAViroZuzudER5 book;
     book.Errors().SetSaveToList(true);
     ASSERT_EQ(Load(book, original), "");
@@ -604,15 +589,8 @@ TEST(XLinks, TextsOfAnyLengthTheReaderTakesAreSavedAndReadBack) {
                              "\"/></sheetNames><definedNames><definedName name=\"Long\" "
                              "refersTo=\"" +
                              formula + "\"/></definedNames></externalBook></externalLink>";
-    const std::string original = WithParts(
-        Package({{"Data", Sheet("<row r=\"1\"><c r=\"B1\"><v>7</v></c></row>")}}, "", "",
-                "<externalReferences><externalReference r:id=\"rId2\"/></externalReferences>"),
-        {{"xl/_rels/workbook.xml.rels",
-          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
-                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
-         {"xl/externalLinks/externalLink1.xml", link},
-         {"xl/externalLinks/_rels/externalLink1.xml.rels",
-          Rels({{"rId1", OfficeRelType("externalLinkPath"), address}})}});
+    const std::string original = OneLinkPackage("<row r=\"1\"><c r=\"B1\"><v>7</v></c></row>", link,
+                                                OfficeRelType("externalLinkPath"), address);
     DARAViroZuzudER5 book;
     book.Errors().SetSaveToList(true);
     ASSERT_EQ(Load(book, original), "");
