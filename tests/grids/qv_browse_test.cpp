@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace qv_browse_test {
 
@@ -53,7 +54,7 @@ struct Browser {
         QApplication::processEvents();
     }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        QTest::keyClick(browse.ScrollArea(), key, modifiers);
+        x_keys::click(browse.ScrollArea(), key, modifiers);
         QApplication::processEvents();
     }
 

@@ -19,6 +19,7 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/images.h"
+#include "tests/common/x_keys.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_column_grid_test {
@@ -51,7 +52,7 @@ struct SmallOwner : Owner {
         Focus();
     }
     void key(Qt::Key k) {
-        QTest::keyClick(grid.ScrollArea(), k);
+        x_keys::click(grid.ScrollArea(), k);
         QApplication::processEvents();
     }
 };

@@ -20,6 +20,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/editor_watch.h"
 #include "tests/common/mouse_clicks.h"
+#include "tests/common/x_keys.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_editors_grid_test {
@@ -63,7 +64,7 @@ struct EditorsOwner : owner_grid::OwnerGridOf<QV_editors_grid> {
         grid.setColEditors(2, nullptr);
     }
     void type(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-        QTest::keyClick(target, key, mods);
+        x_keys::click(target, key, mods);
         QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -280,7 +281,7 @@ struct FormOwner {
         QApplication::processEvents();
     }
     void type(QWidget* target, Qt::Key key) {
-        QTest::keyClick(target, key);
+        x_keys::click(target, key);
         QApplication::processEvents();
         QApplication::processEvents();
     }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "grids/qv_column_grid.h"
+#include "tests/common/x_keys.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_grid_accessible_test {
@@ -40,7 +41,7 @@ struct Table : Owner {
     QAccessibleInterface* cell(int col, int row) { return face()->child(col + row * 1000); }
     QString name(int col, int row) { return cell(col, row)->text(QAccessible::Name); }
     void key(Qt::Key k) {
-        QTest::keyClick(grid.ScrollArea(), k);
+        x_keys::click(grid.ScrollArea(), k);
         QApplication::processEvents();
     }
 };

@@ -20,6 +20,7 @@
 #include "platform/vcl/controls/edit_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/messages/messages.h"
+#include "tests/common/x_keys.h"
 #include "tests/grids/owner_plan.h"
 
 namespace qv_plan_input_test {
@@ -125,7 +126,7 @@ TEST(PlanInput, EscAbandonsADragWithoutAnEvent) {
     const int left = o.plan->DayToPixel(12) - 1;
     const int y = o.plan->RowToPixel(1) + o.plan->rows.Height / 2;
     EXPECT_EQ(pixel_color(o.paint(), left, y), 0x000000);
-    QTest::keyClick(w, Qt::Key_Escape);
+    x_keys::click(w, Qt::Key_Escape);
     EXPECT_EQ(o.plan->DragState(), dsIdle);
     EXPECT_NE(pixel_color(o.paint(), left, y), 0x000000) << "the overlay is gone";
     QTest::mouseRelease(w, Qt::LeftButton, {}, down + QPoint(2 * 19 + 3, 0));
@@ -136,7 +137,7 @@ TEST(PlanInput, EscAbandonsADragWithoutAnEvent) {
     QTest::mousePress(w, Qt::LeftButton, {}, o.at(15, 1));
     ASSERT_EQ(o.plan->DragState(), dsLink);
     QTest::mouseMove(w, o.at(20, 3));
-    QTest::keyClick(w, Qt::Key_Escape);
+    x_keys::click(w, Qt::Key_Escape);
     QTest::mouseRelease(w, Qt::LeftButton, {}, o.at(20, 3));
     EXPECT_TRUE(o.setLinks.empty());
 }
@@ -202,18 +203,18 @@ TEST(PlanInput, ClickingTheSelectedCellOpensItsEditorAndEnterHandsTheValueBack) 
     // Unchanged text: no event; a refused value keeps the editor open.
     edit->SetText(u"new");
     accept = false;
-    QTest::keyClick(edit->Widget(), Qt::Key_Return);
+    x_keys::click(edit->Widget(), Qt::Key_Return);
     EXPECT_EQ(exits, (std::vector<std::u16string>{u"new"}));
     EXPECT_NE(o.plan->Editor(), nullptr);
     accept = true;
-    QTest::keyClick(edit->Widget(), Qt::Key_Return);
+    x_keys::click(edit->Widget(), Qt::Key_Return);
     EXPECT_EQ(o.plan->Editor(), nullptr);
     EXPECT_EQ(exits.size(), 2u);
     // Esc closes without handing anything back.
     QTest::mouseClick(w, Qt::LeftButton, {}, cell);
     ASSERT_NE(o.plan->Editor(), nullptr);
     edit->SetText(u"dropped");
-    QTest::keyClick(edit->Widget(), Qt::Key_Escape);
+    x_keys::click(edit->Widget(), Qt::Key_Escape);
     EXPECT_EQ(o.plan->Editor(), nullptr);
     EXPECT_EQ(exits.size(), 2u);
     // A check cell toggles through the event without an editor window.
@@ -249,7 +250,7 @@ TEST(PlanInput, ADateChosenInTheCalendarClosesTheEditorAndIsHandedBack) {
     auto* picker = dynamic_cast<TDateTimePicker*>(o.plan->Editor());
     ASSERT_NE(picker, nullptr);
     // The calendar dropped down and a day clicked in it, as a user does.
-    QTest::keyClick(picker->DateEdit(), Qt::Key_F4);
+    x_keys::click(picker->DateEdit(), Qt::Key_F4);
     QCalendarWidget* calendar = picker->DateEdit()->calendarWidget();
     auto* days = calendar->findChild<QTableView*>();
     ASSERT_NE(days, nullptr);
@@ -286,11 +287,11 @@ TEST(PlanInput, TheWheelMovesTheSelectionAndWithCtrlTheAxis) {
     EXPECT_EQ(o.plan->SelectedRow->Index, 4);
     // Keys move the selected row.
     o.plan->SetFocus();
-    QTest::keyClick(w, Qt::Key_Down);
+    x_keys::click(w, Qt::Key_Down);
     EXPECT_EQ(o.plan->SelectedRow->Index, 5);
-    QTest::keyClick(w, Qt::Key_Home);
+    x_keys::click(w, Qt::Key_Home);
     EXPECT_EQ(o.plan->SelectedRow->Index, 0);
-    QTest::keyClick(w, Qt::Key_End);
+    x_keys::click(w, Qt::Key_End);
     EXPECT_EQ(o.plan->SelectedRow->Index, 7);
 }
 
@@ -380,11 +381,11 @@ TEST(PlanInput, TheCellHintHidesOnLosingTheFocusOrTheMouseAndThePlanKeepsTab) {
     EXPECT_EQ(o.plan->Perform(WM_GETDLGCODE), DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(140, o.plan->RowToPixel(1) + 5));
     ASSERT_EQ(o.plan->SelectedRow->Index, 1);
-    QTest::keyClick(w, Qt::Key_Tab);
+    x_keys::click(w, Qt::Key_Tab);
     EXPECT_TRUE(o.plan->Focused()) << "Tab left the plan";
-    QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    x_keys::click(w, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(o.plan->Focused()) << "Shift+Tab left the plan";
-    QTest::keyClick(w, Qt::Key_Down);
+    x_keys::click(w, Qt::Key_Down);
     EXPECT_EQ(o.plan->SelectedRow->Index, 2);
     EXPECT_TRUE(o.plan->Focused());
     o.plan->SetParent(nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grids/qv_plan.h"
+#include "tests/common/x_keys.h"
 #include "tests/grids/owner_plan.h"
 
 namespace qv_plan_keys_test {
@@ -28,7 +29,7 @@ struct Fixture : OwnerPlan {
         return QPoint(c->Left + c->Width / 2, plan->RowToPixel(row) + plan->rows.Height / 2);
     }
     void key(Qt::Key k) {
-        QTest::keyClick(widget(), k);
+        x_keys::click(widget(), k);
         QApplication::processEvents();
     }
 };

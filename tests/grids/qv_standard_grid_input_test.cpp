@@ -17,6 +17,7 @@
 #include "platform/vcl/accessibility/accessible.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/messages/clipboard.h"
+#include "tests/common/x_keys.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_standard_grid_input_test {
@@ -184,14 +185,14 @@ TEST(StandardGridInput, CtrlCCopiesTheCellTextAndCtrlAChecksAll) {
     owner.texts[{2, 3}] = u"Wall 12";
     grid.FocusCell(2, 3);
     Clipboard()->SetAsText(u"before");
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_C, Qt::ControlModifier);
+    x_keys::click(grid.ScrollArea(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard()->AsText(), u"Wall 12");
 
     grid.setUseChecks(false);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_A, Qt::ControlModifier);
+    x_keys::click(grid.ScrollArea(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_FALSE(grid.IsChecked());
     grid.setUseChecks(true);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_A, Qt::ControlModifier);
+    x_keys::click(grid.ScrollArea(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(grid.CheckCount(), 7);
     EXPECT_TRUE(grid.ValidData());
 }
@@ -201,8 +202,8 @@ TEST(StandardGridInput, ShiftArrowsToggleTheRowTheyLeave) {
     owner.Focus();
     QV_standard_grid& grid = owner.grid;
     grid.FocusCell(2, 3);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Down, Qt::ShiftModifier);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Down, Qt::ShiftModifier);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(checked_rows(grid), (std::vector<int>{3, 4}));
     EXPECT_EQ(grid.Row(), 5);
 }
@@ -212,18 +213,18 @@ TEST(StandardGridInput, ArrowsChangeRowsAtTheEndsButNotPastThem) {
     owner.Focus();
     QV_standard_grid& grid = owner.grid;
     grid.FocusCell(3, 2);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Right);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Right);
     EXPECT_EQ(grid.Col(), 1);
     EXPECT_EQ(grid.Row(), 3);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Left);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Left);
     EXPECT_EQ(grid.Col(), 3);
     EXPECT_EQ(grid.Row(), 2);
     grid.FocusCell(3, 4);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Right);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Right);
     EXPECT_EQ(grid.Col(), 3);
     EXPECT_EQ(grid.Row(), 4);
     grid.FocusCell(1, 1);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Left);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Left);
     EXPECT_EQ(grid.Col(), 1);
     EXPECT_EQ(grid.Row(), 1);
 }
@@ -361,10 +362,10 @@ TEST(StandardGridInput, CheckBoxClicksWinOverLinksAndEnterReportsTheLink) {
     EXPECT_TRUE(links.empty());
 
     grid.FocusCell(2, 2);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Return);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Return);
     EXPECT_EQ(links, std::vector<std::u16string>{u"https://example.org"});
     grid.FocusCell(3, 6);
-    QTest::keyClick(grid.ScrollArea(), Qt::Key_Space);
+    x_keys::click(grid.ScrollArea(), Qt::Key_Space);
     EXPECT_EQ(boxes.back(), (std::pair<int, int>{3, 6}));
     EXPECT_EQ(buttons.back(), gcbSpace);
 

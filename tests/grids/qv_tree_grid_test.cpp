@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/qv_line_edit.h"
+#include "tests/common/x_keys.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_tree_grid_test {
@@ -88,7 +89,7 @@ struct TreeOwner : owner_grid::OwnerGridOf<QV_tree_grid> {
         return names;
     }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-        QTest::keyClick(grid.ScrollArea(), k, mods);
+        x_keys::click(grid.ScrollArea(), k, mods);
         QApplication::processEvents();
     }
     Forest forest;

@@ -153,9 +153,9 @@ public:
     static void chooseType(TformGradient& d, GradientType type) {
         QComboBox* combo = d.comboType->ComboBox();
         combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
+        x_keys::click(combo, Qt::Key_Home);
         for (int step = 0; step < combo->count() && d.gradient.type != type; ++step)
-            QTest::keyClick(combo, Qt::Key_Down);
+            x_keys::click(combo, Qt::Key_Down);
         QApplication::processEvents();
         ASSERT_EQ(d.gradient.type, type);
     }

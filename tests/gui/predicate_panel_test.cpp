@@ -813,7 +813,7 @@ TEST_F(KeysTest, TypingOnAValueCellReplacesItsText) {
         grid().SetFocus();
         current(1, PredicatePanel::ColValue);
         ASSERT_FALSE(editing());
-        QTest::keyClick(QApplication::focusWidget(), c.key, {});
+        x_keys::click(QApplication::focusWidget(), c.key);
         QApplication::processEvents();
         ASSERT_TRUE(editing());
         EXPECT_EQ(panel.comboValue->Text(), c.editor);

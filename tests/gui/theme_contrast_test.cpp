@@ -52,6 +52,7 @@
 #include "report/exporter/exporter.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
@@ -316,7 +317,7 @@ protected:
     void key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers modifiers) {
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window) target = window;
-        QTest::keyClick(target, k, modifiers);
+        x_keys::click(target, k, modifiers);
         QApplication::processEvents();
     }
 };
@@ -592,7 +593,7 @@ TEST_F(ThemeContrast, TheChoosersGroupRowsAndTheFilterSwitchesReadInEveryTheme) 
         widget->activateWindow();
         columns->SetFocus();
         QApplication::processEvents();
-        QTest::keyClick(columns->Widget(), Qt::Key_P);
+        x_keys::click(columns->Widget(), Qt::Key_P);
         for (int i = 0; i < 3 && !shown; ++i)
             QApplication::processEvents();
         ASSERT_TRUE(shown);
@@ -694,7 +695,7 @@ TEST_F(ThemeContrast, TheConditionGridsDropDownListsReadInEveryTheme) {
     panel.updateView(false);
     QV_tree_grid& grid = *panel.grid;
     const auto press = [](Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
+        x_keys::click(QApplication::focusWidget(), k);
         QApplication::processEvents();
         QApplication::processEvents();
     };
