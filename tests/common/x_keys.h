@@ -23,4 +23,19 @@ inline void click(QWindow* target, Qt::Key key, Qt::KeyboardModifiers modifiers 
     QTest::sendKeyEvent(QTest::Click, target, key, XServerKeyText(key, modifiers), modifiers);
 }
 
+// A key pressed, or released, alone: for keys held while others are sent
+// (the press and the release carry the same text, as from the server).
+inline void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::sendKeyEvent(QTest::Press, target, key, XServerKeyText(key, modifiers), modifiers);
+}
+inline void press(QWindow* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::sendKeyEvent(QTest::Press, target, key, XServerKeyText(key, modifiers), modifiers);
+}
+inline void release(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::sendKeyEvent(QTest::Release, target, key, XServerKeyText(key, modifiers), modifiers);
+}
+inline void release(QWindow* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::sendKeyEvent(QTest::Release, target, key, XServerKeyText(key, modifiers), modifiers);
+}
+
 } // namespace x_keys

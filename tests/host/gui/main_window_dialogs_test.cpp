@@ -300,7 +300,7 @@ TEST_F(WindowDialogs, TheOpenDialogNamesItsFilterOnceAndTheTitleTheModel) {
         d->selectFile(QString::fromStdString(features));
         QMetaObject::invokeMethod(d, "accept");
     });
-    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    x_keys::click(window_.get(), Qt::Key_O, Qt::ControlModifier);
     ClearModalAnswers();
     EXPECT_EQ(filters, (QStringList{"IFC models (*.ifc)", "All files (*)"}));
     EXPECT_EQ(window_->windowTitle(), "ifc4_features.ifc - orvana");
@@ -309,11 +309,11 @@ TEST_F(WindowDialogs, TheOpenDialogNamesItsFilterOnceAndTheTitleTheModel) {
     const std::string project = (dir.path() / "house.orv").string();
     answer({"dialog", "file", project});
     ASSERT_NO_FATAL_FAILURE(show_active(*window_));
-    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    x_keys::click(window_.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(std::filesystem::exists(project));
     answer({"dialog", "file", project});
     ASSERT_NO_FATAL_FAILURE(show_active(*window_));
-    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    x_keys::click(window_.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(window_->windowTitle(), "house.orv - orvana");
 }
 
@@ -344,7 +344,7 @@ TEST_F(WindowDialogs, ANameThatIsNoFolderKeepsTheFolderPickerOpen) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(d));
             name->setFocus();
             name->setText(QString::fromStdString(text));
-            QTest::keyClick(name, Qt::Key_Return);
+            x_keys::click(name, Qt::Key_Return);
             QApplication::processEvents();
         };
         for (const std::string& wrong : {(dir.path() / "nowhere").string(), file}) {

@@ -40,6 +40,7 @@
 #include "tests/common/model_dump.h"
 #include "tests/common/outside_tools.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/x_keys.h"
 #include "tests/host/host_library_fixture.h"
 #include "tests/host/report_workbook.h"
 
@@ -168,11 +169,12 @@ protected:
         }
         FAIL() << "no menu holds " << entry->text().toStdString();
     }
-    // A key pressed in a window, where its focus is.
+    // A key pressed in a window, where its focus is, with the text the X
+    // server gives it.
     static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
         ASSERT_NO_FATAL_FAILURE(activate(window));
         QWidget* target = window->focusWidget() ? window->focusWidget() : window;
-        QTest::keyClick(target, key, modifiers);
+        x_keys::click(target, key, modifiers);
         QApplication::processEvents();
     }
     // The shown top-level window of that title other than the main window.
@@ -398,8 +400,8 @@ TEST_F(WindowWithPluginsAtHome, ATemplateNotSavedAtFileQuitIsBackAtTheNextStart)
     ASSERT_NE(name, nullptr);
     ASSERT_NO_FATAL_FAILURE(activate(name->window()));
     QTest::mouseClick(name, Qt::LeftButton);
-    QTest::keyClick(name, Qt::Key_End);
-    QTest::keyClick(name, Qt::Key_Home, Qt::ShiftModifier);
+    x_keys::click(name, Qt::Key_End);
+    x_keys::click(name, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClicks(name, "Walls kept over the quit");
     QApplication::processEvents();
     ASSERT_EQ(text_of(name), "Walls kept over the quit");

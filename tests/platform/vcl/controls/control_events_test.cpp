@@ -118,7 +118,7 @@ TEST(ContextMenus, TheMenuKeyOpensItAndAHandlerCanKeepItShut) {
     edit->SetPopupMenu(menu.menu);
     edit->SetFocus();
     menu.answer();
-    QTest::keyClick(f.window(), Qt::Key_Menu);
+    x_keys::click(f.window(), Qt::Key_Menu);
     EXPECT_EQ(menu.clicks, std::vector<std::string>{"item"});
     EXPECT_EQ(menu.shownAt, edit->Widget()->mapToGlobal(QPoint(0, 0)));
     // A window system that turns the key into a context-menu request (X11
@@ -128,7 +128,7 @@ TEST(ContextMenus, TheMenuKeyOpensItAndAHandlerCanKeepItShut) {
     const QPoint mouse = edit->Widget()->mapToGlobal(QPoint(30, 4));
     QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(30, 4), mouse);
     QApplication::sendEvent(edit->Widget(), &request);
-    QTest::keyClick(f.window(), Qt::Key_Menu);
+    x_keys::click(f.window(), Qt::Key_Menu);
     EXPECT_EQ(menu.clicks.size(), 2u);
     EXPECT_EQ(menu.shownAt, mouse);
     EXPECT_EQ(QueuedModalAnswers(), 1u);
@@ -205,9 +205,9 @@ TEST(Keys, AHandlerChangesTheCharacterEveryEditReceives) {
             if (key == VK_BACK) key = 0;
         };
         control->SetFocus();
-        for (char key : std::string("1,5x"))
-            QTest::keyClick(f.window(), key);
-        QTest::keyClick(f.window(), Qt::Key_Backspace);
+        for (Qt::Key key : {Qt::Key_1, Qt::Key_Comma, Qt::Key_5, Qt::Key_X})
+            x_keys::click(f.window(), key);
+        x_keys::click(f.window(), Qt::Key_Backspace);
         EXPECT_EQ(c.text(control), u"1.5") << c.name;
         // Each character reached the handler once.
         EXPECT_EQ(seen, (std::vector<char16_t>{u'1', u',', u'5', u'x'})) << c.name;
@@ -271,10 +271,10 @@ TEST(Keys, AHandlerSwallowsAKeyOfAnyWindowedControl) {
         if (key == VK_DOWN) key = 0;
     };
     list->SetFocus();
-    QTest::keyClick(f.window(), Qt::Key_Down);
+    x_keys::click(f.window(), Qt::Key_Down);
     EXPECT_EQ(list->ItemIndex(), 0);
     list->OnKeyDown = nullptr;
-    QTest::keyClick(f.window(), Qt::Key_Down);
+    x_keys::click(f.window(), Qt::Key_Down);
     EXPECT_EQ(list->ItemIndex(), 1);
     EXPECT_EQ(downs, 1);
 }
@@ -352,13 +352,13 @@ TEST(KeyState, TheQueryAnswersFromQtsKeyboard) {
     auto* edit = new TEdit(&f.form); // the first control installs the query
     edit->SetParent(&f.form);
     edit->SetFocus();
-    QTest::keyPress(f.window(), Qt::Key_Control, Qt::ControlModifier);
+    x_keys::press(f.window(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_TRUE(is_ctrl_pressed());
     EXPECT_FALSE(is_shift_pressed());
-    QTest::keyPress(f.window(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    x_keys::press(f.window(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(is_shift_pressed());
-    QTest::keyRelease(f.window(), Qt::Key_Shift, Qt::ControlModifier);
-    QTest::keyRelease(f.window(), Qt::Key_Control, Qt::NoModifier);
+    x_keys::release(f.window(), Qt::Key_Shift, Qt::ControlModifier);
+    x_keys::release(f.window(), Qt::Key_Control, Qt::NoModifier);
     EXPECT_FALSE(is_ctrl_pressed());
     EXPECT_FALSE(is_shift_pressed());
     EXPECT_FALSE(is_alt_pressed());

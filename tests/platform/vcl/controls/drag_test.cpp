@@ -15,6 +15,7 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST(Drag, EscCancelsTheDragAndTheReleaseAfterItIsNoDrop) {
     DragForm f;
     f.pressOnSource();
     DragForm::moveOn(f.accepts, QPoint(10, 10));
-    QTest::keyClick(f.form.Widget(), Qt::Key_Escape);
+    x_keys::click(f.form.Widget(), Qt::Key_Escape);
     EXPECT_FALSE(f.source->Dragging());
     EXPECT_EQ(f.cursor(), Qt::BitmapCursor);
     DragForm::moveOn(f.accepts, QPoint(12, 12));

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 TEST(EditControls, MemoLinesAndTheEnterKey) {
     TForm form(nullptr);
@@ -70,7 +71,7 @@ TEST(EditControls, MemoHideSelectionDecidesWhetherTheSelectionShowsWithoutTheFoc
     memo->SetFocus();
     ASSERT_TRUE(memo->Focused());
     EXPECT_TRUE(memo->HideSelection()); // the default
-    QTest::keyClick(memo->Memo()->viewport(), Qt::Key_A, Qt::ControlModifier);
+    x_keys::click(memo->Memo()->viewport(), Qt::Key_A, Qt::ControlModifier);
     const QColor highlight = memo->Memo()->palette().color(QPalette::Active, QPalette::Highlight);
     // The pixels of the memo in a colour.
     const auto count = [&](const QColor& colour) {

@@ -22,6 +22,7 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace line_editor_test {
 
@@ -72,7 +73,7 @@ void press(QWidget* widget, const Key& key) {
     if (key.typed)
         QTest::keyClicks(widget, QString::fromUtf8(key.typed));
     else
-        QTest::keyClick(widget, Qt::Key(key.key), key.mods);
+        x_keys::click(widget, Qt::Key(key.key), key.mods);
 }
 
 constexpr auto Shift = Qt::ShiftModifier;
@@ -182,8 +183,8 @@ TEST(LineEditor, AValidatorRefusesAChangeThatMakesTheTextInvalid) {
 TEST(LineEditor, UndoTakesBackTypingInOneStepAndRedoPutsItBack) {
     Shown s(200, QStringLiteral("one"));
     QTest::keyClicks(s.edit, " two");
-    QTest::keyClick(s.edit, Qt::Key_Home);
-    QTest::keyClick(s.edit, Qt::Key_Delete);
+    x_keys::click(s.edit, Qt::Key_Home);
+    x_keys::click(s.edit, Qt::Key_Delete);
     EXPECT_EQ(s.edit->text(), QStringLiteral("ne two"));
     const struct {
         Key key;
@@ -203,7 +204,7 @@ TEST(LineEditor, UndoTakesBackTypingInOneStepAndRedoPutsItBack) {
         EXPECT_EQ(s.edit->cursorPosition(), step.caret) << step.text;
     }
     // A new edit drops what could be redone.
-    QTest::keyClick(s.edit, Qt::Key_Z, Ctrl);
+    x_keys::click(s.edit, Qt::Key_Z, Ctrl);
     QTest::keyClicks(s.edit, "X");
     EXPECT_FALSE(s.edit->isRedoAvailable());
 }
@@ -211,15 +212,15 @@ TEST(LineEditor, UndoTakesBackTypingInOneStepAndRedoPutsItBack) {
 TEST(LineEditor, TheClipboardKeysCopyCutAndPasteOneLine) {
     Shown s(200, QStringLiteral("hello world"));
     s.edit->setSelection(0, 5);
-    QTest::keyClick(s.edit, Qt::Key_C, Ctrl);
+    x_keys::click(s.edit, Qt::Key_C, Ctrl);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello"));
-    QTest::keyClick(s.edit, Qt::Key_X, Ctrl);
+    x_keys::click(s.edit, Qt::Key_X, Ctrl);
     EXPECT_EQ(s.edit->text(), QStringLiteral(" world"));
-    QTest::keyClick(s.edit, Qt::Key_End);
-    QTest::keyClick(s.edit, Qt::Key_V, Ctrl);
+    x_keys::click(s.edit, Qt::Key_End);
+    x_keys::click(s.edit, Qt::Key_V, Ctrl);
     EXPECT_EQ(s.edit->text(), QStringLiteral(" worldhello"));
     QApplication::clipboard()->setText(QStringLiteral("first\nsecond"));
-    QTest::keyClick(s.edit, Qt::Key_Insert, Shift);
+    x_keys::click(s.edit, Qt::Key_Insert, Shift);
     EXPECT_EQ(s.edit->text(), QStringLiteral(" worldhellofirst"));
 }
 
@@ -229,12 +230,12 @@ TEST(LineEditor, APasswordShowsItsMaskAndKeepsItsText) {
     QTest::keyClicks(s.edit, "se cret");
     EXPECT_EQ(s.edit->text(), QStringLiteral("se cret"));
     QApplication::clipboard()->setText(QStringLiteral("unchanged"));
-    QTest::keyClick(s.edit, Qt::Key_A, Ctrl);
-    QTest::keyClick(s.edit, Qt::Key_C, Ctrl);
+    x_keys::click(s.edit, Qt::Key_A, Ctrl);
+    x_keys::click(s.edit, Qt::Key_C, Ctrl);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("unchanged"));
     // Words are not told apart: Ctrl+Left goes to the start.
-    QTest::keyClick(s.edit, Qt::Key_End);
-    QTest::keyClick(s.edit, Qt::Key_Left, Ctrl);
+    x_keys::click(s.edit, Qt::Key_End);
+    x_keys::click(s.edit, Qt::Key_Left, Ctrl);
     EXPECT_EQ(s.edit->cursorPosition(), 0);
 
     // Painted as the mask characters themselves would be.
@@ -261,7 +262,7 @@ TEST(LineEditor, KeysForTheOwnersArePassedOn) {
     s.edit->editingFinished.connect([&] { ++finished; });
     for (int key : {Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
                     Qt::Key_F4, Qt::Key_Return})
-        QTest::keyClick(s.edit, Qt::Key(key));
+        x_keys::click(s.edit, Qt::Key(key));
     EXPECT_EQ(s.window.passedOn,
               (std::vector<int>{Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
                                 Qt::Key_PageDown, Qt::Key_F4, Qt::Key_Return}));
@@ -367,7 +368,7 @@ TEST(LineEditor, EditsAnywhereInALongTextKeepItsMeasureRight) {
         press(s.edit, e.key);
     }
     s.edit->setSelection(100, 300);
-    QTest::keyClick(s.edit, Qt::Key_Delete);
+    x_keys::click(s.edit, Qt::Key_Delete);
     s.edit->setSelection(1200, 5);
     QTest::keyClicks(s.edit, QString(200, QChar(u'w')));
     LineEditor fresh(&s.window);
@@ -440,7 +441,7 @@ TEST(LineEditor, AnEditableComboBoxIsTypedIntoAndItsListStillWorks) {
     int changes = 0;
     combo->OnChange = [&](TObject*) { ++changes; };
 
-    QTest::keyClick(combo->Widget(), Qt::Key_End);
+    x_keys::click(combo->Widget(), Qt::Key_End);
     QTest::keyClicks(combo->Widget(), " one");
     EXPECT_EQ(combo->Text(), u"first one");
     EXPECT_EQ(changes, 4);
@@ -470,11 +471,11 @@ TEST(LineEditor, AnEditableComboBoxIsTypedIntoAndItsListStillWorks) {
         EXPECT_EQ(combo->ItemIndex(), step.index);
     }
     combo->SetItemIndex(0);
-    QTest::keyClick(combo->Widget(), Qt::Key_Down);
+    x_keys::click(combo->Widget(), Qt::Key_Down);
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(combo->Text(), u"Second");
-    QTest::keyClick(combo->Widget(), Qt::Key_Home);
-    QTest::keyClick(combo->Widget(), Qt::Key_Delete);
+    x_keys::click(combo->Widget(), Qt::Key_Home);
+    x_keys::click(combo->Widget(), Qt::Key_Delete);
     EXPECT_EQ(combo->Text(), u"econd");
 
     // A click in the field places the caret; the list stays shut.
@@ -483,10 +484,10 @@ TEST(LineEditor, AnEditableComboBoxIsTypedIntoAndItsListStillWorks) {
                       QPoint(2, field.height() / 2));
     EXPECT_EQ(combo->Editor()->cursorPosition(), 0);
     EXPECT_FALSE(combo->DroppedDown());
-    QTest::keyClick(combo->Widget(), Qt::Key_Down, Qt::AltModifier);
+    x_keys::click(combo->Widget(), Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(combo->DroppedDown());
     // Choosing the item chosen already puts its text back.
-    QTest::keyClick(combo->ComboBox()->view(), Qt::Key_Return);
+    x_keys::click(combo->ComboBox()->view(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(combo->ItemIndex(), 1);

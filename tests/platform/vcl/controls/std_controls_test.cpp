@@ -19,6 +19,7 @@
 #include "base/color_contrast.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 TEST(ComboBox, OwnerDrawnItemsAndTheSelectionFieldPaintThroughDrawItem) {
     TForm form(nullptr);
@@ -160,9 +161,9 @@ TEST(ComboBox, CloseUpComesAfterTheChoiceOfTheList) {
         combo->SetDroppedDown(true);
         QAbstractItemView* list = combo->ComboBox()->view();
         ASSERT_TRUE(list->isVisible());
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, c.key);
+        x_keys::click(list, Qt::Key_Down);
+        x_keys::click(list, Qt::Key_Down);
+        x_keys::click(list, c.key);
         EXPECT_FALSE(combo->DroppedDown());
         EXPECT_TRUE(closedAt.empty()) << "not before the choice is made";
         QApplication::processEvents();
@@ -186,7 +187,7 @@ TEST(ComboBox, TheDroppedListShowsAtMostTheDropDownCountOfRows) {
         std::function<void(TComboBox*)> open;
     };
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers m) {
-        return [k, m](TComboBox* combo) { QTest::keyClick(combo->Widget(), k, m); };
+        return [k, m](TComboBox* combo) { x_keys::click(combo->Widget(), k, m); };
     };
     const Case cases[] = {
         {"Alt+Down, first item", csDropDownList, 0, key(Qt::Key_Down, Qt::AltModifier)},
@@ -348,7 +349,7 @@ TEST(Edit, CharCaseTurnsTypedPastedAndSetTextAndTheTextThereAtOnce) {
         EXPECT_EQ(f.edit->CharCase(), c.charCase);
         QTest::keyClicks(f.edit->Widget(), "Ab");
         QApplication::clipboard()->setText(QString::fromUtf16(u"Çx"));
-        QTest::keyClick(f.edit->Widget(), Qt::Key_V, Qt::ControlModifier);
+        x_keys::click(f.edit->Widget(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(f.edit->Text(), c.typed);
         f.edit->SetText(u"Mixed Ü");
         EXPECT_EQ(f.edit->Text(), c.set);
@@ -366,7 +367,7 @@ TEST(Edit, HideSelectionDecidesWhetherTheSelectionShowsWithoutTheFocus) {
     const int focused = f.highlighted();
     EXPECT_GT(focused, 100);
     // The focus goes: the selection is kept, not shown.
-    QTest::keyClick(f.edit->Widget(), Qt::Key_Tab);
+    x_keys::click(f.edit->Widget(), Qt::Key_Tab);
     ASSERT_TRUE(f.other->Focused());
     EXPECT_EQ(f.edit->SelLength(), 9);
     EXPECT_EQ(f.highlighted(), 0);
@@ -376,7 +377,7 @@ TEST(Edit, HideSelectionDecidesWhetherTheSelectionShowsWithoutTheFocus) {
     f.edit->SetHideSelection(true);
     EXPECT_EQ(f.highlighted(), 0);
     // Back by Tab, everything is selected and shown again.
-    QTest::keyClick(f.other->Widget(), Qt::Key_Tab);
+    x_keys::click(f.other->Widget(), Qt::Key_Tab);
     ASSERT_TRUE(f.edit->Focused());
     EXPECT_EQ(f.highlighted(), focused);
 }

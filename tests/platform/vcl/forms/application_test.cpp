@@ -24,6 +24,7 @@
 #include "platform/vcl/messages/keys.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace application_test {
 
@@ -166,9 +167,9 @@ TEST(Forms, AFormInsideAnotherPartsWindowServesItsOwnShortcuts) {
     action->OnExecute = [&](TAction*) { ++executed; };
     frame->Show();
     edit->SetFocus();
-    QTest::keyClick(host.windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    x_keys::click(host.windowHandle(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(executed, 1);
-    QTest::keyClick(host.windowHandle(), Qt::Key_A);
+    x_keys::click(host.windowHandle(), Qt::Key_A);
     EXPECT_EQ(edit->Text(), u"a");
     frame->Free();
 }
@@ -211,17 +212,17 @@ TEST(Forms, KeysTypedInAModalDialogAreTheDialogsOwn) {
         ownedByOwner = w.window->parentWidget() == owner.Widget();
         edit->SetFocus();
         QTest::keyClicks(edit->Widget(), "Doors");
-        QTest::keyClick(edit->Widget(), Qt::Key_Home);
-        QTest::keyClick(edit->Widget(), Qt::Key_Delete);
-        QTest::keyClick(edit->Widget(), Qt::Key_Insert);
-        QTest::keyClick(edit->Widget(), Qt::Key_L, Qt::ControlModifier);
-        QTest::keyClick(edit->Widget(), Qt::Key_E, Qt::ControlModifier);
-        QTest::keyClick(edit->Widget(), Qt::Key_Up, Qt::ControlModifier);
-        QTest::keyClick(edit->Widget(), Qt::Key_Down, Qt::ControlModifier);
+        x_keys::click(edit->Widget(), Qt::Key_Home);
+        x_keys::click(edit->Widget(), Qt::Key_Delete);
+        x_keys::click(edit->Widget(), Qt::Key_Insert);
+        x_keys::click(edit->Widget(), Qt::Key_L, Qt::ControlModifier);
+        x_keys::click(edit->Widget(), Qt::Key_E, Qt::ControlModifier);
+        x_keys::click(edit->Widget(), Qt::Key_Up, Qt::ControlModifier);
+        x_keys::click(edit->Widget(), Qt::Key_Down, Qt::ControlModifier);
         // Delete where no control keeps it: the dialog's action.
-        QTest::keyClick(dialog->Widget(), Qt::Key_Delete);
+        x_keys::click(dialog->Widget(), Qt::Key_Delete);
         // A key sent to the window under the dialog.
-        QTest::keyClick(ownerEdit->Widget(), Qt::Key_L, Qt::ControlModifier);
+        x_keys::click(ownerEdit->Widget(), Qt::Key_L, Qt::ControlModifier);
         w.form->SetModalResult(mrOk);
     });
     EXPECT_EQ(dialog->ShowModal(), mrOk);
@@ -229,7 +230,7 @@ TEST(Forms, KeysTypedInAModalDialogAreTheDialogsOwn) {
     EXPECT_EQ(edit->Text(), u"oors");
     EXPECT_EQ(fired, (std::vector<std::string>{"dialog Ctrl+Up", "dialog Del"}));
     fired.clear();
-    QTest::keyClick(ownerEdit->Widget(), Qt::Key_L, Qt::ControlModifier);
+    x_keys::click(ownerEdit->Widget(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(fired, (std::vector<std::string>{"owner Ctrl+L"}));
 }
 
@@ -270,7 +271,7 @@ TEST(Forms, AnEditKeepsItsTextKeysAndLeavesTheWindowItsCommands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         fired.clear();
-        QTest::keyClick(edit->Widget(), c.key, c.modifiers);
+        x_keys::click(edit->Widget(), c.key, c.modifiers);
         EXPECT_EQ(fired,
                   c.action ? std::vector<std::string>{c.action} : std::vector<std::string>{});
         EXPECT_EQ(edit->SelStart(), c.selStart);

@@ -26,6 +26,7 @@
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/pages.h"
+#include "platform/vcl/messages/keys.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/file_dialog_probe.h"
 #include "tests/common/gui_test_env.h"
@@ -42,8 +43,9 @@ struct Automation {
     }
 };
 
+// A key press straight to a control, with the text the X server gives it.
 void send_shortcut(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, XServerKeyText(key, modifiers));
     QApplication::sendEvent(widget, &press);
 }
 

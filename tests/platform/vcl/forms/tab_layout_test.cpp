@@ -16,6 +16,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/x_keys.h"
 
 namespace {
 
@@ -80,19 +81,19 @@ TEST(TabInLayoutOrder, TabWalksTheControlsAsTheyStand) {
         return w;
     };
     for (QWidget* expected : forward) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        x_keys::click(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(focused(), expected) << "forward to " << expected->metaObject()->className();
     }
     for (auto it = forward.rbegin() + 1; it != forward.rend(); ++it) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        x_keys::click(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), *it) << "back to " << (*it)->metaObject()->className();
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    x_keys::click(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(focused(), topLeft->Widget());
     // A form without it keeps the tab order (the order of making: the page
     // control first).
     form.TabInLayoutOrder = false;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    x_keys::click(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(focused(), pages->Widget());
 }
 
