@@ -1,7 +1,8 @@
 #pragma once
 // The outside programs some checks need: xmllint, Python with openpyxl (or
-// lxml, Pillow), LibreOffice, unzip, xvfb-run, openbox, the poppler tools. A check
-// whose tool is missing reports itself skipped with the reason, never passed:
+// lxml, Pillow), LibreOffice, unzip, xvfb-run, openbox, xdotool, the poppler
+// tools. A check whose tool is missing reports itself skipped with the
+// reason, never passed:
 //
 //   TAVRO_SKIP_WITHOUT(outside_tools::xmllint, outside_tools::openpyxl);
 //
@@ -56,6 +57,7 @@ inline const Tool libreoffice{"soffice", {}, "libreoffice-calc", true};
 inline const Tool unzip{"unzip", {}, "unzip"};
 inline const Tool xvfb_run{"/usr/bin/xvfb-run", {}, "xvfb"};
 inline const Tool openbox{"openbox", {}, "openbox"};
+inline const Tool xdotool{"xdotool", {}, "xdotool"};
 inline const Tool pdftoppm{"pdftoppm", {}, "poppler-utils"};
 inline const Tool pdftotext{"pdftotext", {}, "poppler-utils"};
 

@@ -13,11 +13,18 @@
 // Each program's standard output, standard error and exit status come back
 // in order; a program the session never reached has status -1. The session
 // itself (its script, the window manager's messages) lives in dir.
+//
+// A program named in in_background (by its index) starts, and the session
+// goes on at once with the next: a program that another one drives (through
+// xdotool). Once the programs in the foreground have ended, the session gives
+// each in the background 10 seconds to end, then ends it (SIGTERM: status
+// 143), so that a driver that gave up leaves no program waiting for it.
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +49,7 @@ inline std::string shell_word(const std::string& word) {
 
 inline std::vector<ProgramResult>
 run_under_window_manager(const TempDir& dir, const std::vector<std::vector<std::string>>& programs,
-                         std::chrono::seconds limit) {
+                         std::chrono::seconds limit, const std::set<size_t>& in_background = {}) {
     namespace fs = std::filesystem;
     const fs::path session = dir.path() / "window-manager-session";
     fs::create_directories(session);
@@ -56,8 +63,20 @@ run_under_window_manager(const TempDir& dir, const std::vector<std::vector<std::
         for (const std::string& word : programs[i])
             script += window_manager::shell_word(word) + " ";
         script += "> " + window_manager::shell_word(file("out", i)) + " 2> " +
-                  window_manager::shell_word(file("err", i)) + "\n";
-        script += "echo $? > " + window_manager::shell_word(file("status", i)) + "\n";
+                  window_manager::shell_word(file("err", i));
+        if (in_background.count(i)) {
+            script += " &\nbackground" + std::to_string(i) + "=$!\n";
+            continue;
+        }
+        script += "\necho $? > " + window_manager::shell_word(file("status", i)) + "\n";
+    }
+    for (const size_t i : in_background) {
+        if (i >= programs.size()) continue;
+        const std::string pid = "$background" + std::to_string(i);
+        script += "n=0; while kill -0 " + pid + " 2> /dev/null && [ $n -lt 100 ]; do " +
+                  "sleep 0.1; n=$((n + 1)); done\n";
+        script += "kill " + pid + " 2> /dev/null; wait " + pid + "; echo $? > " +
+                  window_manager::shell_word(file("status", i)) + "\n";
     }
     script += "openbox --exit || kill $PPID\n";
     const fs::path start = write_file(session / "session.sh", script);
