@@ -24,6 +24,7 @@
 #include <exception>
 #include <iostream>
 
+#include "base/color_contrast.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/modal_words.h"
 #include "plugin_sdk/viewer_types.h"
@@ -53,10 +54,22 @@ QString qstring(const std::u16string& text) {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-// A colour of the host's GUI colour table (0x00BBGGRR).
-QColor gui_color(const Automation& host, int32_t index) {
-    const uint32_t value = host.gui_color(index);
+// Colours as Windows colour values (0x00BBGGRR) and back.
+QColor from_value(uint32_t value) {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+uint32_t value_of(const QColor& c) {
+    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+}
+
+// A colour of the host's GUI colour table.
+QColor gui_color(const Automation& host, int32_t index) {
+    return from_value(host.gui_color(index));
+}
+
+// The colour halfway between two.
+QColor halfway(const QColor& a, const QColor& b) {
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
 // Runs an entry from Qt into the host; an exception is shown in the status
@@ -382,36 +395,56 @@ void MainWindow::apply_theme() {
     if (theme == theme_) return;
     theme_ = theme;
     const auto color = [this](int32_t index) { return gui_color(host_, index); };
-    // Text in black or white, as reads on the colour it stands on; fields
-    // white with black text, as the grids' cells are in every theme.
+    // Text in black or white, whichever reads better on the colour it stands
+    // on; fields white with black text, as the grids' cells are in every
+    // theme (the menus are drawn in the fields' colours too).
     const auto text_on = [](const QColor& c) {
-        return c.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+        return from_value(readable_text_color(value_of(c)));
     };
-    const QColor form = color(viewer::GuiForm), panel = color(viewer::GuiPanel2);
-    const QColor text = text_on(form), grey = QColor::fromRgb((text.red() + form.red()) / 2,
-                                                              (text.green() + form.green()) / 2,
-                                                              (text.blue() + form.blue()) / 2);
+    const QColor form = color(viewer::GuiForm), panel1 = color(viewer::GuiPanel1),
+                 panel = color(viewer::GuiPanel2), highlight = color(viewer::GuiFocusMiddle);
+    const QColor field(Qt::white), text = text_on(form), field_text(Qt::black);
+    // Greyed text halfway to what it stands on, but no fainter than reads
+    // there (5:1, so that its glyphs' soft edges read too): on the form, the
+    // panels, the buttons (the style draws a face up to a fifth lighter than
+    // its colour) and the tabs (up to a tenth darker than the form); in the
+    // fields and the menus, on white. Hints in empty fields are greyed alike.
+    const QColor face = panel.lighter(125), tab = form.darker(110);
+    const QColor greyed = from_value(readable_shade(
+        value_of(halfway(text, form)),
+        {value_of(form), value_of(panel1), value_of(panel), value_of(face), value_of(tab)}, 5.0));
+    const QColor greyed_field =
+        from_value(readable_shade(value_of(halfway(field_text, field)), {value_of(field)}, 5.0));
     QPalette palette;
     palette.setColor(QPalette::Window, form);
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::AlternateBase, color(viewer::GuiPanel1));
+    palette.setColor(QPalette::Base, field);
+    palette.setColor(QPalette::AlternateBase, panel1);
     palette.setColor(QPalette::Button, panel);
     palette.setColor(QPalette::Light, color(viewer::GuiBorderLight));
     palette.setColor(QPalette::Midlight, color(viewer::GuiPanel3));
     palette.setColor(QPalette::Mid, color(viewer::GuiBorderDark));
     palette.setColor(QPalette::Dark, color(viewer::GuiBorderDark));
     palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Text, field_text);
     palette.setColor(QPalette::ButtonText, text_on(panel));
-    palette.setColor(QPalette::ToolTipBase, Qt::white);
-    palette.setColor(QPalette::ToolTipText, Qt::black);
-    palette.setColor(QPalette::PlaceholderText, Qt::gray);
-    palette.setColor(QPalette::Highlight, color(viewer::GuiFocusMiddle));
-    palette.setColor(QPalette::HighlightedText, text_on(color(viewer::GuiFocusMiddle)));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, grey);
-    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, grey);
+    palette.setColor(QPalette::ToolTipBase, field);
+    palette.setColor(QPalette::ToolTipText, field_text);
+    palette.setColor(QPalette::PlaceholderText, greyed_field);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, text_on(highlight));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, greyed);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, greyed);
+    palette.setColor(QPalette::Disabled, QPalette::Text, greyed_field);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, panel);
+    palette.setColor(QPalette::Disabled, QPalette::HighlightedText, greyed);
     setPalette(palette);
+    // The menus are windows of their own, drawn in the fields' colours; the
+    // style's shadow under a greyed entry is white there, so that the entry
+    // stays grey.
+    QPalette menus = palette;
+    menus.setColor(QPalette::Light, field);
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setPalette(menus);
     if (QAction* action = theme_action(theme)) action->setChecked(true);
 }
 

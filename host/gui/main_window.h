@@ -11,6 +11,11 @@
 // the GUI layer's, so that a script can answer them in words
 // (answer_dialog), as it answers the plug-ins' own windows.
 //
+// The window and its menus are in the colours of the host's theme, and so
+// is what a plug-in puts in a tab sheet without colours of its own: every
+// text reads at 4.5:1 on what it is drawn on, a greyed one (and a hint in an
+// empty field) in the nearest shade of grey that does.
+//
 // The window follows the host's state: when the host says that it changed,
 // the window catches up once it is back in its event loop and rebuilds what
 // changed; the view is painted again only when what it shows changed or the

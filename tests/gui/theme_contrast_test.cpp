@@ -52,6 +52,7 @@
 #include "report/exporter/exporter.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/text_contrast.h"
 #include "tests/common/x_keys.h"
 #include "tests/plugin/plugin_host.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -62,68 +63,11 @@ namespace theme_contrast_test {
 using bound_host::host;
 using plugin_test::PluginTest;
 
-uint32_t windows_color(QRgb c) {
-    return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
-}
-
-// The highest contrast of a pixel of `probe` with the colour most common on
-// its pixel row within `rows` (rows spans probe's rows, and is wider where
-// the probe may be mostly ink).
-double best_contrast(const QImage& image, QRect probe, QRect rows) {
-    probe &= image.rect();
-    rows &= image.rect();
-    // Luminances by colour: a window has few colours and many pixels.
-    static std::unordered_map<QRgb, double> luminances;
-    const auto luminance = [](QRgb c) {
-        auto [at, added] = luminances.try_emplace(c, 0.0);
-        if (added) at->second = relative_luminance(windows_color(c));
-        return at->second;
-    };
-    double best = 1;
-    std::vector<QRgb> line;
-    for (int y = probe.top(); y <= probe.bottom(); ++y) {
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        line.assign(pixels + rows.left(), pixels + rows.right() + 1);
-        if (line.empty()) continue;
-        std::sort(line.begin(), line.end());
-        QRgb background = line.front();
-        size_t most = 0;
-        for (size_t i = 0, j; i < line.size(); i = j) {
-            for (j = i; j < line.size() && line[j] == line[i]; ++j) {
-            }
-            if (j - i > most) most = j - i, background = line[i];
-        }
-        const double back = luminance(background);
-        for (int x = probe.left(); x <= probe.right(); ++x) {
-            const double l = luminance(pixels[x]);
-            best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
-        }
-    }
-    return best;
-}
-
-constexpr double TextContrast = 4.5, BoxContrast = 3.0;
-
-// What did not stand out, one line each ("what: ratio"), with the number of
-// things measured.
-struct Findings {
-    std::vector<std::string> low;
-    int measured = 0;
-
-    void add(const std::string& what, double ratio, double least) {
-        ++measured;
-        if (ratio >= least) return;
-        std::ostringstream line;
-        line << what << ": " << ratio;
-        low.push_back(line.str());
-    }
-    std::string text() const {
-        std::string all;
-        for (const std::string& line : low)
-            all += line + "\n";
-        return all;
-    }
-};
+using text_contrast::best_contrast;
+using text_contrast::BoxContrast;
+using text_contrast::Findings;
+using text_contrast::TextContrast;
+using text_contrast::windows_color;
 
 std::string utf8(const QString& text) {
     return text.toStdString();
