@@ -368,7 +368,10 @@ int UTF_Text::DrawTextW(HDC dc, TRect& rect, long format) {
         TRect measured{0, 0, 10000, 10000};
         DrawHTML(dc, text_.c_str(), int(text_.size()), &measured,
                  (flags & ~DT_CENTER) | DT_CALCRECT);
-        InflateRect(rect, (measured.Width() - rect.Width()) / 2, 0);
+        // A text cut to fit fills the rectangle as it is.
+        const bool cut =
+            (flags & DT_END_ELLIPSIS) && !(flags & DT_WORDBREAK) && measured.Width() > rect.Width();
+        if (!cut) InflateRect(rect, (measured.Width() - rect.Width()) / 2, 0);
         return DrawHTML(dc, text_.c_str(), int(text_.size()), &rect, flags & ~DT_CENTER);
     }
     return DrawHTML(dc, text_.c_str(), int(text_.size()), &rect, flags);

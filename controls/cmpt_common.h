@@ -188,7 +188,8 @@ public:
     const std::u16string& Text() const { return text_; }
     // Draws (or with DT_CALCRECT measures) plain text with DrawText (and
     // DT_NOPREFIX), markup with DrawHTML; a centred markup text first
-    // narrows the rectangle to its width. The height drawn or measured.
+    // narrows the rectangle to its width (one cut to an end ellipsis keeps
+    // it). The height drawn or measured.
     int DrawTextW(HDC dc, TRect& rect, long format);
 
 private:

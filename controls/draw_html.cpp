@@ -1,8 +1,10 @@
 #include "controls/draw_html.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/fonts.h"
@@ -112,18 +114,22 @@ private:
     size_t depth_ = 0;
 };
 
-// One call's drawing: the state the algorithm keeps between tokens.
+// One call's drawing: the state the algorithm keeps between tokens. Each
+// line's width is kept; given the widths of a first pass (cutLines), the
+// lines wider than the rectangle end in an ellipsis at its edge.
 class MarkupLayout {
 public:
-    MarkupLayout(HDC dc, int left, int top, int width, unsigned format)
-        : dc_(dc), left_(left), top_(top), widthLimit_(width), format_(format),
-          measuring_(format & DT_CALCRECT), colors_(dc->GetTextColor()) {
+    MarkupLayout(HDC dc, int left, int top, int width, unsigned format,
+                 const std::vector<int>* cutLines = nullptr)
+        : dc_(dc), left_(left), top_(top), width_(width), widthLimit_(width), format_(format),
+          measuring_(format & DT_CALCRECT), cutLines_(cutLines), colors_(dc->GetTextColor()) {
         fonts_[0] = dc->CurrentFont();
         h_ = dc->GetTextExtentPoint32(u"\u0139y").cy;
         lineAdvance_ = (format & DT_SINGLELINE) ? 0 : h_;
         paragraphAdvance_ = h_ * 3 / 2;
         shift_ = h_ / 4;
         spaceWidth_ = dc->GetTextExtentPoint32(u" ").cx;
+        startLine();
     }
 
     void word(std::u16string_view raw, bool whiteBefore);
@@ -132,18 +138,28 @@ public:
     int y() const { return y_; }
     int height() const { return y_ + h_; }
     int widest() const { return widest_; }
+    // The width of each line, the words of a cut line up to its ellipsis.
+    const std::vector<int>& lineWidths() const { return lineWidths_; }
 
 private:
     void selectStyles();
+    void startLine();
+    void draw(const std::u16string& text, int x, int right, bool whiteBefore);
+    void cut(const std::u16string& text, int wordX, bool whiteBefore);
 
     HDC dc_;
     int left_, top_;
-    int widthLimit_;
+    int width_;      // the rectangle's
+    int widthLimit_; // grows to the widest word
     unsigned format_;
     bool measuring_;
+    const std::vector<int>* cutLines_;
     int h_ = 0, lineAdvance_ = 0, paragraphAdvance_ = 0, shift_ = 0;
     int spaceWidth_ = 0;
     int x_ = 0, y_ = 0, widest_ = 0;
+    std::vector<int> lineWidths_;
+    bool cutting_ = false; // the line is wider than the rectangle
+    bool cutDone_ = false; // and its ellipsis is drawn
     unsigned styles_ = 0, selected_ = 0;
     std::array<HFONT, 32> fonts_{};
     ColorStack colors_;
@@ -169,7 +185,68 @@ void MarkupLayout::selectStyles() {
     spaceWidth_ = dc_->GetTextExtentPoint32(u" ").cx;
 }
 
+void MarkupLayout::startLine() {
+    lineWidths_.push_back(0);
+    const size_t line = lineWidths_.size() - 1;
+    cutting_ = cutLines_ && line < cutLines_->size() && (*cutLines_)[line] > width_;
+    cutDone_ = false;
+}
+
+void MarkupLayout::draw(const std::u16string& text, int x, int right, bool whiteBefore) {
+    if (measuring_) return;
+    TRect r = top_ >= 0 ? TRect{left_ + x, top_ + y_, left_ + right, top_ + y_ + h_}
+                        : TRect{left_ + x, top_ - y_, left_ + right, top_ - h_ - y_};
+    uint32_t flags =
+        (format_ & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_TABSTOP | DT_CALCRECT)) | DT_NOPREFIX;
+    // A cut line's ellipsis is this layout's own.
+    if (cutLines_) flags &= ~DT_END_ELLIPSIS;
+    if (styles_ & Superscript) r.Top -= shift_;
+    if (styles_ & Subscript) {
+        r.Bottom += shift_;
+        flags |= DT_SINGLELINE | DT_BOTTOM;
+    }
+    ::DrawText(dc_, text, r, flags);
+    if (whiteBefore && (styles_ & Underline) && x >= spaceWidth_) {
+        // The underline runs on through the space before the word.
+        TRect gap{r.Left - spaceWidth_, r.Top, r.Left, r.Bottom};
+        ::DrawText(dc_, u" ", gap, flags);
+    }
+}
+
+// The line ends in this word: as much of it as fits before the ellipsis at
+// the rectangle's edge, in the word's styles, and the ellipsis. With nothing
+// of the word fitting, the ellipsis follows the space before it, or the word
+// before if the space leaves no room.
+void MarkupLayout::cut(const std::u16string& text, int wordX, bool whiteBefore) {
+    const auto widthWith = [&](size_t keep) {
+        std::u16string shown = text.substr(0, keep);
+        shown += TextEllipsis;
+        return dc_->GetTextExtentPoint32(shown).cx;
+    };
+    // The longest start that fits, found by halving; never inside a pair of
+    // surrogates.
+    size_t low = 0, high = text.size(); // fits(low) or low == 0; !fits(high)
+    while (high - low > 1) {
+        const size_t middle = low + (high - low) / 2;
+        (wordX + widthWith(middle) <= width_ ? low : high) = middle;
+    }
+    size_t keep = low;
+    if (keep > 0 && (text[keep] & 0xFC00) == 0xDC00) --keep;
+    int x = wordX;
+    if (keep == 0 && whiteBefore && x + widthWith(0) > width_) x = x_;
+    std::u16string shown = text.substr(0, keep);
+    shown += TextEllipsis;
+    const int w = dc_->GetTextExtentPoint32(shown).cx;
+    // Clipped at the edge when not even the ellipsis fits.
+    draw(shown, x, width_, whiteBefore && x > x_);
+    x_ = x + w;
+    widest_ = std::max(widest_, x_);
+    lineWidths_.back() = std::max(lineWidths_.back(), x_);
+    cutDone_ = true;
+}
+
 void MarkupLayout::word(std::u16string_view raw, bool whiteBefore) {
+    if (cutDone_) return; // the rest of a cut line is not shown
     const std::u16string text = decode(raw);
     selectStyles();
     const int w = dc_->GetTextExtentPoint32(text).cx;
@@ -179,30 +256,19 @@ void MarkupLayout::word(std::u16string_view raw, bool whiteBefore) {
         if (format_ & DT_WORDBREAK) {
             wordX = 0;
             y_ += h_;
+            startLine();
         } else {
             widthLimit_ = wordX + w;
         }
     }
-    if (!measuring_) {
-        TRect r = top_ >= 0 ? TRect{left_ + wordX, top_ + y_, left_ + widthLimit_, top_ + y_ + h_}
-                            : TRect{left_ + wordX, top_ - y_, left_ + widthLimit_, top_ - h_ - y_};
-        uint32_t flags =
-            (format_ & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_TABSTOP | DT_CALCRECT)) |
-            DT_NOPREFIX;
-        if (styles_ & Superscript) r.Top -= shift_;
-        if (styles_ & Subscript) {
-            r.Bottom += shift_;
-            flags |= DT_SINGLELINE | DT_BOTTOM;
-        }
-        ::DrawText(dc_, text, r, flags);
-        if (whiteBefore && (styles_ & Underline) && wordX >= spaceWidth_) {
-            // The underline runs on through the space before the word.
-            TRect gap{r.Left - spaceWidth_, r.Top, r.Left, r.Bottom};
-            ::DrawText(dc_, u" ", gap, flags);
-        }
+    if (cutting_ && wordX + w + dc_->GetTextExtentPoint32(TextEllipsis).cx > width_) {
+        cut(text, wordX, whiteBefore);
+        return;
     }
+    draw(text, wordX, widthLimit_, whiteBefore);
     x_ = wordX + w;
     if (x_ > widest_) widest_ = x_;
+    lineWidths_.back() = std::max(lineWidths_.back(), x_);
 }
 
 void MarkupLayout::tag(const Tag& tag, bool closing, std::u16string_view attributes, bool atStart) {
@@ -217,11 +283,15 @@ void MarkupLayout::tag(const Tag& tag, bool closing, std::u16string_view attribu
         if (closing || (format_ & DT_SINGLELINE)) break;
         x_ = 0;
         y_ += lineAdvance_;
+        startLine();
         break;
     case Action::Paragraph:
         if (closing || (format_ & DT_SINGLELINE)) break;
         x_ = 0;
-        if (!atStart) y_ += paragraphAdvance_;
+        if (!atStart) {
+            y_ += paragraphAdvance_;
+            startLine();
+        }
         break;
     case Action::Font: {
         if (closing) {
@@ -256,31 +326,8 @@ void MarkupLayout::tag(const Tag& tag, bool closing, std::u16string_view attribu
     }
 }
 
-} // namespace
-
-int DrawHTML(HDC dc, const char16_t* text, int count, TRect* rect, unsigned format) {
-    if (!dc || !text) return 0;
-    size_t n = 0;
-    if (count < 0)
-        while (text[n])
-            ++n;
-    else
-        n = size_t(count);
-    int left, top, width;
-    if (rect) {
-        left = rect->Left;
-        top = rect->Top;
-        width = rect->Right - rect->Left;
-    } else {
-        const TPoint p = dc->GetCurrentPosition();
-        left = p.X;
-        top = p.Y;
-        width = dc->DeviceWidth() - left;
-    }
-    if (width < 0) width = 0;
-
-    const int saved = dc->SaveDC();
-    MarkupLayout layout(dc, left, top, width, format);
+// Lays out the n characters of the text, token by token.
+void layOut(MarkupLayout& layout, const char16_t* text, size_t n) {
     bool whiteBefore = false;
     bool first = true; // no token yet
     size_t i = 0;
@@ -335,6 +382,46 @@ int DrawHTML(HDC dc, const char16_t* text, int count, TRect* rect, unsigned form
                 ++i;
         layout.tag(*tag, closing, attributes, atStart);
     }
+}
+
+} // namespace
+
+int DrawHTML(HDC dc, const char16_t* text, int count, TRect* rect, unsigned format) {
+    if (!dc || !text) return 0;
+    size_t n = 0;
+    if (count < 0)
+        while (text[n])
+            ++n;
+    else
+        n = size_t(count);
+    int left, top, width;
+    if (rect) {
+        left = rect->Left;
+        top = rect->Top;
+        width = rect->Right - rect->Left;
+    } else {
+        const TPoint p = dc->GetCurrentPosition();
+        left = p.X;
+        top = p.Y;
+        width = dc->DeviceWidth() - left;
+    }
+    if (width < 0) width = 0;
+
+    // Lines that do not wrap and end in an ellipsis when wider than the
+    // rectangle: measured first, then laid out again with the wide ones cut.
+    std::vector<int> lineWidths;
+    const std::vector<int>* cutLines = nullptr;
+    if ((format & DT_END_ELLIPSIS) && !(format & DT_WORDBREAK)) {
+        const int saved = dc->SaveDC();
+        MarkupLayout measure(dc, left, top, width, format | DT_CALCRECT);
+        layOut(measure, text, n);
+        dc->RestoreDC(saved);
+        lineWidths = measure.lineWidths();
+        cutLines = &lineWidths;
+    }
+    const int saved = dc->SaveDC();
+    MarkupLayout layout(dc, left, top, width, format, cutLines);
+    layOut(layout, text, n);
     dc->RestoreDC(saved);
 
     if (!(format & DT_CALCRECT)) return layout.y();

@@ -22,9 +22,13 @@
 //
 // DrawText flags: DT_WORDBREAK wraps at white space (a word is never broken
 // and a word with no white space before it never wraps), DT_SINGLELINE
-// leaves out line and paragraph breaks, DT_CALCRECT measures. DT_CENTER,
-// DT_RIGHT, DT_VCENTER and DT_TABSTOP are ignored; each word is drawn with
-// the other flags and DT_NOPREFIX.
+// leaves out line and paragraph breaks, DT_CALCRECT measures. With
+// DT_END_ELLIPSIS and without DT_WORDBREAK a line wider than the rectangle is
+// cut to fit: as much of it as fits with the ellipsis after it (TextEllipsis,
+// as plain DrawText ends such a line), the part shown and the ellipsis in the
+// styles of the runs they belong to; measuring then gives the width of the
+// cut line. DT_CENTER, DT_RIGHT, DT_VCENTER and DT_TABSTOP are ignored; each
+// word is drawn with the other flags and DT_NOPREFIX.
 //
 // The result: drawing, the offset of the last line from the top (0 for one
 // line); measuring into a rectangle, rect.Right becomes rect.Left plus the

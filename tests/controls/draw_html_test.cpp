@@ -322,3 +322,71 @@ TEST(DrawHTML, TextsFromTheModelDrawAsTheyAre) {
     EXPECT_TRUE(same_columns(viaCell, asPlain, m.width(u"\u0163ara")));
     EXPECT_EQ(ink(viaCell), ink(asPlain));
 }
+
+namespace draw_html_test {
+
+// A line that does not fit ends in "..." at the rectangle's edge. Each case
+// names what must show: that markup, drawn without the flag into the same
+// rectangle, is exactly as wide and gives the same pixels (an empty tag
+// splits a word where the cut line is drawn in two pieces: the ellipsis
+// after a word whose space leaves no room). The rectangle is as wide as what
+// must show, unless stated, so one more character would not fit.
+TEST(DrawHTML, ALineWiderThanTheRectangleEndsInAnEllipsis) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* shown;
+        unsigned format;
+        int width; // 0: the width of what shows
+        bool viaCell = false;
+    };
+    const unsigned one = DT_SINGLELINE | DT_END_ELLIPSIS;
+    const Case cases[] = {
+        // Fits: drawn whole.
+        {u"Walls <b>by</b> storey", u"Walls <b>by</b> storey", one, 0},
+        // Does not fit: cut inside a word, the bold run kept.
+        {u"Walls <b>by</b> storey", u"Walls <b>by</b> st...", one, 0},
+        {u"<b>Wallsbystorey</b>", u"<b>Walls...</b>", one, 0},
+        // A highlight spanning the cut: the ellipsis on its colour.
+        {u"Walls <hl>bystorey</hl> x", u"Walls <hl>bys...</hl>", one, 0},
+        // A highlight after the cut: none of it shows.
+        {u"Walls by <sl>storey</sl>", u"Walls b...", one, 0},
+        // No room for the space and the ellipsis: after the word.
+        {u"Walls by storey", u"Walls by<b></b>...", one, 0},
+        // Without DT_SINGLELINE each line is cut on its own.
+        {u"Walls by storey<br>ab", u"Walls by st...<br>ab", DT_END_ELLIPSIS, 0},
+        // Wrapped texts are not cut.
+        {u"Walls by storey", u"Walls by storey", DT_WORDBREAK | DT_END_ELLIPSIS, 40},
+        // A centred cell's text that does not fit fills the cell.
+        {u"\u0163Walls <b>by</b> storey", u"Walls <b>by</b> st...", one | DT_CENTER, 0, true},
+    };
+    for (const Case& c : cases) {
+        const std::u16string text = c.text;
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        Markup probe;
+        const unsigned plain = c.format & ~(DT_END_ELLIPSIS | DT_CENTER);
+        const auto [natural, r0] = probe.measure(c.shown, plain, c.width ? c.width : 300);
+        (void)r0;
+        const int width = c.width ? c.width : natural.Width();
+        const auto draw = [&](const std::u16string& markup, unsigned format, bool viaCell) {
+            Markup m(300, 60);
+            TRect r{0, 0, width, 60};
+            if (viaCell)
+                UTF_Text(markup).DrawTextW(m.dc, r, long(format));
+            else
+                DrawHTML(m.dc, markup.c_str(), -1, &r, format);
+            return m.done().copy();
+        };
+        const QImage got = draw(text, c.format, c.viaCell);
+        const QImage want = draw(c.shown, plain, false);
+        EXPECT_TRUE(same_columns(got, want, 300));
+        EXPECT_EQ(ink(got), ink(want));
+        if (c.viaCell) continue;
+        // Measuring with the flag gives the width used.
+        const auto [measured, r1] = probe.measure(text, c.format, width);
+        (void)r1;
+        EXPECT_EQ(measured.Width(), natural.Width());
+        EXPECT_EQ(measured.Height(), natural.Height());
+    }
+}
+
+} // namespace draw_html_test

@@ -1,6 +1,7 @@
 // A template name longer than the library window's name column, with blanks
-// and without: its row stays one line and ends in "..." at the column's edge,
-// as the window shows it (its pixels on Qt's offscreen platform).
+// and without, plain and with a filter's matches highlighted: its row stays
+// one line and ends in "..." at the column's edge, as the window shows it
+// (its pixels on Qt's offscreen platform).
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -73,10 +74,18 @@ TEST_F(LibraryNames, ALongNameEndsInDotsAtTheColumnsEdge) {
         words += (i ? u" " : u"") + std::u16string(u"ZWalls") + char16_t(u'0' + i % 10) + u"Storey";
     while (solid.size() < 400)
         solid += u"YDoorsByStorey";
-    for (const std::u16string& name : {words, solid}) {
-        SCOPED_TRACE(std::string(name.begin(), name.begin() + 20));
+    // With a filter the name's one match is highlighted near its start, and
+    // the first template matches too, so that it stays the current row.
+    struct Case {
+        std::u16string name, filter;
+    };
+    const Case cases[] = {
+        {words, u""}, {solid, u""}, {u"Hall" + words, u"hall"}, {u"Hall" + solid, u"hall"}};
+    for (const auto& [name, filter] : cases) {
+        SCOPED_TRACE(std::string(name.begin(), name.begin() + 20) + " filter " +
+                     std::string(filter.begin(), filter.end()));
         exporter::Exporter first, item;
-        first.name = u"A";
+        first.name = filter.empty() ? u"A" : u"A " + filter;
         item.name = name;
         exporter::Exporter* added[] = {object->template_library->addItem(first),
                                        object->template_library->addItem(item)};
@@ -86,6 +95,7 @@ TEST_F(LibraryNames, ALongNameEndsInDotsAtTheColumnsEdge) {
         window->updateMode();
         window->SetClientWidth(635);
         window->Show();
+        if (!filter.empty()) window->filterEdit->SetText(filter);
         QApplication::processEvents();
         QV_tree_grid* grid = window->grid;
         int row = -1;
@@ -97,6 +107,14 @@ TEST_F(LibraryNames, ALongNameEndsInDotsAtTheColumnsEdge) {
         ASSERT_NE(row, grid->Row()); // drawn as a plain row
         const QImage image = grid->Widget()->grab().toImage();
         const TRect cell = grid->CellRect(grid->get_col_nr(1), row);
+        if (!filter.empty()) {
+            // The match is drawn on its highlight.
+            bool marked = false;
+            for (int y = cell.Top; y < cell.Bottom && !marked; ++y)
+                for (int x = cell.Left; x < cell.Right && !marked; ++x)
+                    marked = image.pixelColor(x, y) == QColor(255, 15, 196);
+            ASSERT_TRUE(marked);
+        }
         const CellInk ink(image, cell);
         const int right = ink.right();
         // The text runs up to the column's edge...

@@ -41,7 +41,8 @@ Scratch& scratch() {
     return buffers;
 }
 
-const QString ellipsis = QStringLiteral("...");
+const QString ellipsis =
+    QStringView(TextEllipsis.data(), qsizetype(TextEllipsis.size())).toString();
 
 bool isLowSurrogate(QChar c) {
     return c.isLowSurrogate();

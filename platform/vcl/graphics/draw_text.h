@@ -55,6 +55,9 @@ constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
 constexpr uint32_t DT_WORD_ELLIPSIS = 0x40000;
 constexpr uint32_t DT_HIDEPREFIX = 0x100000;
 
+// What a line cut to fit ends in (DT_END_ELLIPSIS, DT_WORD_ELLIPSIS).
+constexpr std::u16string_view TextEllipsis = u"...";
+
 int DrawText(HDC dc, std::u16string_view text, TRect& rect, uint32_t format);
 // The GDI form: a count below 0 reads up to a terminating NUL; without a
 // rectangle nothing is drawn and 0 returned.
