@@ -338,10 +338,11 @@ TEST(QvEditorsGridTest, TheEditorStaysOpenWhileTheUserIsInAnotherProgram) {
 }
 
 // A key that opens the editor reaches it only when it types: Delete (with
-// the character the window system gives it) opens the editor on the cell's
-// text as it is, Backspace opens it empty, in a line and a multi-line edit
-// (here without the selection on entry, so a typed character follows the
-// text).
+// the character the window system gives it) opens no editor, nor does a
+// letter with Alt (a system key; the X server gives Alt+X an "x"),
+// Backspace opens it empty, in a line and a multi-line edit (here without
+// the selection on entry, so a typed character follows the text). In the
+// open editor Alt+X types nothing either.
 TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
     struct Case {
         Qt::Key key;
@@ -349,12 +350,14 @@ TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
         std::u16string text; // the editor's text after the key
         std::u16string seen; // the characters the editor got
         bool opens = true;   // the key opens the editor
+        Qt::KeyboardModifiers modifiers = {};
     };
     // Delete comes with the X server's 127 and types nothing, as on the
     // desktop: no editor opens for it.
     const Case cases[] = {
         {Qt::Key_Backspace, u'\b', u"", u""},
         {Qt::Key_Delete, u'\x7f', u"old", u"", false},
+        {Qt::Key_X, u'x', u"old", u"", false, Qt::AltModifier},
         {Qt::Key_A, u'a', u"olda", u"a"},
         {Qt::Key_Eacute, u'\u00e9', u"old\u00e9", u"\u00e9"},
     };
@@ -376,7 +379,7 @@ TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
             editor->OnKeyPress = [&](TObject*, char16_t& key) { seen += key; };
             owner.grid->FocusCell(1, 2);
             QTest::sendKeyEvent(QTest::Click, owner.grid->ScrollArea(), c.key,
-                                QString(QChar(c.character)), Qt::NoModifier);
+                                QString(QChar(c.character)), c.modifiers);
             QApplication::processEvents();
             ASSERT_EQ(editor->Visible(), c.opens);
             if (!c.opens) {
@@ -387,6 +390,10 @@ TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
             EXPECT_EQ(text, c.text);
             EXPECT_EQ(seen, c.seen);
             EXPECT_EQ(owner.grid->GetCellText(1, 2), c.text);
+            x_keys::click(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(multi ? multi->Text() : owner.edit->Text(), c.text);
+            EXPECT_EQ(seen, c.seen);
         }
     }
 }

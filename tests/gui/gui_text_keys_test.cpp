@@ -1,10 +1,11 @@
 // The editing keys in every text box of the report window and the dialogs it
 // opens, each key sent with the text the X server gives it (Delete 127,
-// Ctrl+A 1): the name box, the Add-columns chooser's filter, the template
-// library's and the selector library's filters and the condition grid's
-// Value editor do what a desktop edit does and leave the template as it
-// was. In the chooser's list and on a template of the library Delete types
-// nothing: the filter stays and no editor opens.
+// Ctrl+A 1, Alt+X an "x"): the name box, the Add-columns chooser's filter,
+// the template library's and the selector library's filters and the
+// condition grid's Value editor do what a desktop edit does and leave the
+// template as it was; a letter with Alt (a system key) types nothing. In
+// the chooser's list and on a template of the library Delete and Alt+X
+// type nothing: the filter stays and no editor opens.
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
@@ -120,6 +122,10 @@ TEST_F(TextKeys, TheWindowsTextBoxesEditAsADesktopEdit) {
         EXPECT_EQ(edit_keys::run(), "")
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "none");
+        x_keys::click(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        QApplication::processEvents();
+        ASSERT_NE(edit_keys::focused_editor(), nullptr);
+        EXPECT_EQ(edit_keys::focused_editor()->text(), "") << "Alt+X typed";
         // Out of the editor without taking its text: Esc in a grid, the
         // name put back for the name box (which names the template as typed).
         if (window->editName->Focused()) {
@@ -180,17 +186,24 @@ TEST_F(TextKeys, TheDialogsFiltersEditAsADesktopEditAndDeleteInTheirListsTypesNo
             filter->SetFocus();
             QApplication::processEvents();
             EXPECT_EQ(edit_keys::run(), "");
-            // Delete in the list, on an item row: the filter stays, no
-            // editor opens.
+            x_keys::click(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(filter->Text(), u"") << "Alt+X typed";
+            // Delete and Alt+X in the list, on an item row: the filter
+            // stays, no editor opens.
             QV_tree_grid* list = c.list(w.form);
             QTest::keyClicks(filter->Widget(), "o");
             list->SetFocus();
             list->setRow(list->RowCount() - 1); // an item, last under its group
             QApplication::processEvents();
-            x_keys::click(QApplication::focusWidget(), Qt::Key_Delete);
-            QApplication::processEvents();
-            EXPECT_EQ(filter->Text(), u"o");
-            EXPECT_FALSE(list->EditorMode());
+            const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+                {Qt::Key_Delete, Qt::NoModifier}, {Qt::Key_X, Qt::AltModifier}};
+            for (const auto& [key, modifiers] : keys) {
+                x_keys::click(QApplication::focusWidget(), key, modifiers);
+                QApplication::processEvents();
+                EXPECT_EQ(filter->Text(), u"o");
+                EXPECT_FALSE(list->EditorMode());
+            }
             w.form->SetModalResult(mrCancel);
         });
         c.open();

@@ -900,6 +900,13 @@ bool TWinControl::HandleEvent(QEvent* event) {
                 return true;
             }
         }
+        // A printable key with Alt and no Ctrl is a system key: it types
+        // nothing in the widget either (no letter in a text box, no search
+        // in a list), whatever text the window system attached.
+        const Qt::KeyboardModifiers mods = e->modifiers();
+        if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !e->text().isEmpty() &&
+            e->text()[0].isPrint())
+            return true;
         return keepsTab;
     }
     case QEvent::KeyRelease: {

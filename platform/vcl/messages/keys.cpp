@@ -217,7 +217,9 @@ char16_t CharFromVirtualKey(WORD key, TShiftState shift) {
 
 char16_t TypedCharFromQt(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
     if (qtKey == Qt::Key_Delete) return 0;
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)) {
+    const bool ctrl = modifiers & Qt::ControlModifier, alt = modifiers & Qt::AltModifier;
+    if (alt && !ctrl) return 0; // a system key: the desktop types no character for it
+    if (ctrl && !alt) {
         if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return char16_t(qtKey - Qt::Key_A + 1);
         switch (qtKey) {
         case Qt::Key_Backspace:

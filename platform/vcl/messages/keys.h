@@ -82,12 +82,13 @@ char16_t CharFromVirtualKey(WORD key, TShiftState shift);
 // The character a key event types for the window code, the same whatever
 // text the window system attaches to the key (an X server gives Delete the
 // character 127, Ctrl+Backspace a backspace, Ctrl+3 an Esc and Ctrl+8 a
-// 127): Delete types nothing, and 127 comes from Ctrl+Backspace alone. With
-// Ctrl and no Alt a letter types its control character (1 to 26),
-// Backspace 127, Enter 13, Space a blank and any other key nothing;
-// otherwise the event's one character when it is printable, a backspace
-// (8), a tab (9), a carriage return (13) or an escape (27). 0 when the key
-// types nothing.
+// 127, Alt+X an "x"): Delete types nothing, and 127 comes from
+// Ctrl+Backspace alone. A key with Alt and no Ctrl types nothing (a system
+// key). With Ctrl and no Alt a letter types its control character (1 to
+// 26), Backspace 127, Enter 13, Space a blank and any other key nothing;
+// otherwise (also Ctrl+Alt, the AltGr of some keyboards) the event's one
+// character when it is printable, a backspace (8), a tab (9), a carriage
+// return (13) or an escape (27). 0 when the key types nothing.
 char16_t TypedCharFromQt(int qtKey, Qt::KeyboardModifiers modifiers, const QString& text);
 
 // The text an X server attaches to a key of a US keyboard: Backspace 8,
