@@ -242,7 +242,9 @@ TEST(PlanPaint, ABracketsDottedLinesTakeTheLinkColourInTheirGaps) {
         // The link's colour as drawn (a selected link's is the selection's).
         ASSERT_EQ(p.links.size(), 1u);
         const int32_t gap = int32_t(ColorToRGB(p.links[0].getColor()));
-        if (!selected) EXPECT_EQ(gap, int32_t(ColorToRGB(linkColor)));
+        if (!selected) {
+            EXPECT_EQ(gap, int32_t(ColorToRGB(linkColor)));
+        }
         int dots = 0, gaps = 0, other = 0;
         for (int x = p.DayToPixel(3); x < p.DayToPixel(4); ++x) {
             const int32_t c = pixel_color(image, x, y);
