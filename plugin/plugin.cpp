@@ -220,8 +220,11 @@ void Plugin::on_model_load() {
         loadFromOrv(reader);
     }
     if (report_window) {
-        report_window->onModelLoaded();
+        // The window shows the template as it now is (a project's may have
+        // replaced it, and with it the conditions its grids pointed at)
+        // before it refills its lists for the new model.
         report_window->updateView(false);
+        report_window->onModelLoaded();
         report_window->setNeedRefresh();
     }
 }
