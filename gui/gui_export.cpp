@@ -18,7 +18,6 @@
 #include "platform/vcl/messages/keys.h"
 #include "report/exporter/exporter.h"
 #include "report/library/object.h"
-#include "report/utils/messages.h"
 
 namespace gui {
 
@@ -411,30 +410,11 @@ void TformExport::actionLoadFromFileOnExecute() {
 }
 
 void TformExport::actionSaveToFileOnExecute() {
-    if (!owner_ || !exporter) return;
-    TSaveDialog dialog;
-    dialog.Options |= ofOverwritePrompt;
-    dialog.DefaultExt = owner_->hostText("extension.Template");
-    dialog.Filter = owner_->getFilterText("text.TemplateFiles", "extension.Template");
-    dialog.FileName = exporter->name;
-    if (!dialog.Execute()) return;
-    if (saveTemplateFile(dialog.FileName)) owner_->templateSaved();
+    if (owner_ && exporter) owner_->saveTemplateToFile();
 }
 
 bool TformExport::loadTemplateFile(const UnicodeString& path) {
     return exporter && exporter->loadWholeFile(path, owner_);
-}
-
-bool TformExport::saveTemplateFile(const UnicodeString& path) {
-    if (!exporter) return false;
-    bool saved = false;
-    try {
-        saved = exporter->saveToFile(path);
-    } catch (const std::exception&) {
-        saved = false;
-    }
-    if (!saved && owner_) utils::showError(*owner_, "message.CantWriteTemplateFile", path);
-    return saved;
 }
 
 } // namespace gui

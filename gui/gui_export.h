@@ -109,8 +109,6 @@ public:
     // Reads a template file into the template: false (after a message naming
     // the file) when it can't be read, the template then unchanged.
     bool loadTemplateFile(const UnicodeString& path);
-    // Writes the template to a file: false (after a message) when it can't.
-    bool saveTemplateFile(const UnicodeString& path);
 
     // --- Events -------------------------------------------------------------
     void formOnShow();

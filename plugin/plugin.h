@@ -153,10 +153,12 @@ public:
     // Reads the "exporter.xml" entry into the current template. The entry is
     // first read into a template of its own; only a whole, readable entry
     // replaces the current template's content. An unreadable one shows
-    // "message.CantReadReportsData" and changes nothing. False then.
+    // "message.CantReadReportsData" and changes nothing. A current template
+    // with changes not saved is replaced only as templateMayBeReplacedBy
+    // allows. False when the entry did not replace the template.
     bool loadFromOrv(ORVReader& reader);
 
-    // --- The current template kept over a quit ---------------------------------
+    // --- The current template's saved state -----------------------------------
     // The template as last saved or read (the project file, the library, a
     // template file) is its saved state. A template that differs from it when
     // the plug-in unloads (the host quits) is written to keptTemplatePath()
@@ -166,6 +168,17 @@ public:
     void templateSaved();
     // Whether the current template differs from its saved state.
     bool templateChanged() const;
+    // The Save As dialog of a template file: the template's name proposed,
+    // overwriting asked; the template written there (a failure named to the
+    // user) is saved. False when the dialog was cancelled (or cannot be
+    // shown: no windows) or the file was not written.
+    bool saveTemplateToFile();
+    // Whether another template (a project's) may replace the current one: at
+    // once when the current template is saved or equals the other; else the
+    // user is asked "message.SaveChangedTemplate": Yes saves it to a file
+    // first (a cancelled or failed save keeps it), No lets it go, Cancel
+    // keeps it.
+    bool templateMayBeReplacedBy(const exporter::Exporter& other);
     // At unload: the changed template written (a failure is told to the
     // user), or the file of an earlier one removed.
     void keepChangedTemplate();

@@ -1,11 +1,15 @@
-// The current template kept over a quit: the template's document as last
-// saved or read is its saved state; a template that differs from it at
-// unload is written beside the settings and read back at the next load.
+// The current template's saved state: the template's document as last saved
+// or read. A template that differs from it is not replaced by a project's
+// unasked, and at unload it is written beside the settings and read back at
+// the next load. Saving the template to a file (the report window's "Save to
+// file" too) makes it saved.
+#include <exception>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <system_error>
 
+#include "platform/vcl/forms/dialogs.h"
 #include "platform/win/code_page.h"
 #include "plugin/plugin.h"
 #include "plugin/settings.h"
@@ -34,6 +38,46 @@ bool Plugin::templateChanged() const {
     if (!current_template) return false;
     const std::string now = templateDocument(*current_template);
     return now.empty() || now != savedTemplate;
+}
+
+bool Plugin::saveTemplateToFile() {
+    // The dialog needs the windows; without them nothing is saved.
+    if (!current_template || !windowsAvailable()) return false;
+    TSaveDialog dialog;
+    dialog.Options |= ofOverwritePrompt;
+    dialog.DefaultExt = hostText("extension.Template");
+    dialog.Filter = getFilterText("text.TemplateFiles", "extension.Template");
+    dialog.FileName = current_template->name;
+    if (!dialog.Execute()) return false;
+    bool saved = false;
+    try {
+        saved = current_template->saveToFile(dialog.FileName);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved) {
+        utils::showError(*this, "message.CantWriteTemplateFile", dialog.FileName);
+        return false;
+    }
+    templateSaved();
+    return true;
+}
+
+bool Plugin::templateMayBeReplacedBy(const exporter::Exporter& other) {
+    if (!templateChanged()) return true;
+    // The same template loses nothing.
+    const std::string now = templateDocument(*current_template);
+    if (!now.empty() && now == templateDocument(other)) return true;
+    switch (utils::askYesNoCancelQuestion(*this, "message.SaveChangedTemplate")) {
+    case utils::Answer::yes:
+        // A cancelled dialog or a failed write keeps the template.
+        return saveTemplateToFile();
+    case utils::Answer::no:
+        return true;
+    case utils::Answer::cancel:
+        break;
+    }
+    return false;
 }
 
 void Plugin::keepChangedTemplate() {

@@ -72,6 +72,9 @@ bool Plugin::loadFromOrv(ORVReader& reader) {
             exporter::Exporter staged;
             std::istringstream first(bytes);
             if (staged.loadFromStream(first)) {
+                // A current template with changes not saved is replaced only
+                // as its user says.
+                if (!templateMayBeReplacedBy(staged)) return false;
                 // The entry holds a whole template, written with what has
                 // its default left out: the current template starts from the
                 // defaults, so that nothing it held before stays behind.

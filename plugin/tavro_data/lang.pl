@@ -84,6 +84,7 @@ message.NameTaken=Biblioteka zawiera już element o nazwie „%s”; element zac
 message.NestedTooDeep=Nie udało się odczytać pliku: jest zagnieżdżony zbyt głęboko (elementy mogą być zagnieżdżone najwyżej na %d poziomów):\n%s
 message.PreviewOfEarlierModel=Widoczny raport utworzono z poprzednio wczytanego modelu. Odśwież podgląd (Ctrl+R), aby utworzyć go z obecnego modelu, a potem go zapisz.
 message.ReportsDataTooLarge=Szablon raportu zapisany w pliku projektu jest większy niż 16 MiB i nie został odczytany; pozostaje bieżący szablon.
+message.SaveChangedTemplate=Szablon raportu ma niezapisane zmiany.\nCzy zapisać je do pliku, zanim zastąpi go szablon zapisany w pliku projektu?\n(Anuluj zachowuje bieżący szablon; szablon z projektu nie zostanie wczytany.)
 message.SettingsTooLarge=Plik ustawień jest większy niż 16 MiB i nie został odczytany; używane są ustawienia domyślne.%s
 # Condition operations
 operation.Any=dowolna

@@ -26,6 +26,19 @@ bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key,
            viewer::IdYes;
 }
 
+Answer askYesNoCancelQuestion(cpp::PluginBase& plugin, const char* key,
+                              std::initializer_list<FormatArgument> arguments) {
+    const UnicodeString text = formatText(plugin.get_text(key), arguments);
+    switch (show(plugin, "text.Question", text, viewer::MbYesNoCancel | viewer::MbIconQuestion)) {
+    case viewer::IdYes:
+        return Answer::yes;
+    case viewer::IdNo:
+        return Answer::no;
+    default:
+        return Answer::cancel;
+    }
+}
+
 void showError(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument) {
     showError(plugin, key, {FormatArgument(argument)});
 }

@@ -19,6 +19,12 @@ namespace utils {
 bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument);
 bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key,
                       std::initializer_list<FormatArgument> arguments);
+// The buttons of a question with Yes, No and Cancel.
+enum class Answer { yes, no, cancel };
+// A question with Yes, No and Cancel buttons (Yes the default), captioned by
+// "text.Question"; a box closed without a choice answers Cancel.
+Answer askYesNoCancelQuestion(cpp::PluginBase& plugin, const char* key,
+                              std::initializer_list<FormatArgument> arguments = {});
 // An error with an OK button, captioned by "text.Error".
 void showError(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument);
 void showError(cpp::PluginBase& plugin, const char* key,

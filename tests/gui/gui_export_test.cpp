@@ -17,16 +17,19 @@
 #include <QColor>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -259,9 +262,8 @@ TEST_F(ExportWindow, TheHostsEventsReachTheWindow) {
         for (int y = tab.top(); y <= tab.bottom(); ++y)
             for (int x = tab.left(); x <= tab.right(); ++x)
                 ++counts[image.pixel(x, y)];
-        const auto most = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-            return a.second < b.second;
-        });
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
         return counts.empty() ? -1 : QColor(most->first).lightness();
     };
     host().set_gui_theme(viewer::DarkTheme);
@@ -774,6 +776,137 @@ TEST_F(ExportWindow, AChangedTemplateUnsavedAtQuitComesBackAtTheNextStart) {
     ASSERT_FALSE(said.empty());
     EXPECT_NE(said.back().find(kept.u16string()), std::u16string::npos)
         << win::wide_to_utf8(said.back());
+}
+
+// A project opened while the report template has changes not saved asks
+// first, as desktop programs do: Yes saves the template through its Save As
+// dialog before the project's template replaces it (a cancelled dialog keeps
+// it and leaves the project's unloaded), No lets the project's replace it,
+// Cancel keeps it, still changed (so kept at the quit). A project without a
+// template, one whose template is the current one, and a template without
+// changes ask nothing.
+TEST_F(ExportWindow, OpeningAProjectAsksBeforeItsTemplateReplacesAChangedOne) {
+    const std::string project = (dir / "house.orv").string();
+    std::string error;
+    ASSERT_TRUE(host().save_project(project, error)) << error;
+    open(project);
+    const auto documentOf = [](const exporter::Exporter& item) {
+        std::ostringstream stream;
+        EXPECT_TRUE(item.saveToStream(stream));
+        const std::string text = stream.str();
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    exporter::Exporter base;
+    base.name = u"Base";
+    const std::vector<uint8_t> baseEntry = documentOf(base);
+    const std::vector<uint8_t> doorsEntry(doorsTemplate, doorsTemplate + strlen(doorsTemplate));
+    const std::string entryName = "reports/exporter.xml";
+    // The host opens the project again, its template entry (if any) as given.
+    const auto openProject = [&](const std::vector<uint8_t>* entry) {
+        std::vector<orvana::Automation::ProjectEntry> entries;
+        if (entry) entries.push_back({entryName, *entry});
+        host().set_project_entries(entries);
+        host().fire(orvana::Event::model_load);
+        QApplication::processEvents();
+    };
+    const std::u16string question =
+        u"The report template has changes that are not saved.\nDo you want to save them to a "
+        u"file before the template stored in the project file replaces it?\n(Cancel keeps the "
+        u"current template; the project's template is not loaded.)";
+
+    enum class Entry { doors, none, current };
+    enum class Dialog { none, saves, cancelled };
+    const struct Case {
+        const char* what;
+        bool typed;                                     // the name changed in the name box first
+        Entry entry;                                    // the project's template
+        std::optional<viewer::MessageBoxAnswer> answer; // to the question; none: not asked
+        Dialog dialog;
+        std::u16string name; // the template's name afterwards
+        bool changed;        // still with changes not saved
+    } cases[] = {
+        {"yes, saved", true, Entry::doors, viewer::IdYes, Dialog::saves, u"Doors by storey", false},
+        {"yes, the dialog cancelled", true, Entry::doors, viewer::IdYes, Dialog::cancelled,
+         u"Walls mine", true},
+        {"no", true, Entry::doors, viewer::IdNo, Dialog::none, u"Doors by storey", false},
+        {"cancel", true, Entry::doors, viewer::IdCancel, Dialog::none, u"Walls mine", true},
+        {"a project without a template", true, Entry::none, std::nullopt, Dialog::none,
+         u"Walls mine", true},
+        {"the same template", true, Entry::current, std::nullopt, Dialog::none, u"Walls mine",
+         false},
+        {"a template without changes", false, Entry::doors, std::nullopt, Dialog::none,
+         u"Doors by storey", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from a template read from a project, without
+        // changes.
+        if (object->templateChanged()) host().answer_message_box(viewer::IdNo);
+        openProject(&baseEntry);
+        ASSERT_EQ(templ->name, u"Base");
+        ASSERT_FALSE(object->templateChanged());
+        messages();
+
+        if (c.typed) {
+            window->Widget()->activateWindow();
+            QTest::mouseClick(window->editName->Widget(), Qt::LeftButton);
+            QApplication::processEvents();
+            key(Qt::Key_End);
+            key(Qt::Key_Home, Qt::ShiftModifier);
+            QTest::keyClicks(QApplication::focusWidget(), "Walls mine");
+            QApplication::processEvents();
+            ASSERT_EQ(templ->name, u"Walls mine");
+        }
+        const std::filesystem::path saved = dir / "mine.tvt";
+        std::filesystem::remove(saved);
+        std::u16string proposed;
+        if (c.dialog != Dialog::none)
+            QueueModalAnswer([&](const TModalWindow& w) {
+                auto* d = qobject_cast<QFileDialog*>(w.window);
+                ASSERT_NE(d, nullptr);
+                proposed = d->selectedFiles().value(0).toStdU16String();
+                auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                if (c.dialog == Dialog::cancelled) {
+                    x_keys::click(name, Qt::Key_Escape);
+                    return;
+                }
+                name->setText(QString::fromStdString(saved.string()));
+                x_keys::click(name, Qt::Key_Return);
+            });
+        if (c.answer) host().answer_message_box(*c.answer);
+        const std::vector<uint8_t> current = documentOf(*templ);
+        openProject(c.entry == Entry::doors     ? &doorsEntry
+                    : c.entry == Entry::current ? &current
+                                                : nullptr);
+        EXPECT_EQ(QueuedModalAnswers(), 0u);
+        ClearModalAnswers();
+        const auto boxes = host().message_boxes();
+        const std::vector<std::u16string> shown = messages();
+        if (c.answer) {
+            EXPECT_EQ(shown, std::vector<std::u16string>{question});
+        } else {
+            EXPECT_EQ(shown, std::vector<std::u16string>());
+        }
+        if (c.answer && !shown.empty()) {
+            EXPECT_EQ(boxes.back().caption, u"Question");
+            EXPECT_EQ(boxes.back().flags, uint32_t(viewer::MbYesNoCancel | viewer::MbIconQuestion));
+            EXPECT_EQ(boxes.back().answer, *c.answer);
+        }
+        EXPECT_EQ(templ->name, c.name);
+        EXPECT_EQ(window->editName->Text(), c.name);
+        EXPECT_EQ(object->templateChanged(), c.changed);
+        EXPECT_EQ(std::filesystem::exists(saved), c.dialog == Dialog::saves);
+        if (c.dialog == Dialog::none) continue;
+        // The dialog proposed the template's name; what it saved is the
+        // changed template.
+        EXPECT_NE(proposed.find(u"Walls mine"), std::u16string::npos);
+        if (c.dialog != Dialog::saves) continue;
+        exporter::Exporter reread;
+        EXPECT_TRUE(reread.loadFromFile(saved.u16string()));
+        EXPECT_EQ(reread.name, u"Walls mine");
+    }
 }
 
 // A click of the user in the middle of a grid's cell (the column by its id).

@@ -87,6 +87,34 @@ TEST_F(ProjectFile, APlainModelOrAProjectWithoutTheEntryKeepsTheTemplate) {
     EXPECT_EQ(host().message_boxes().size(), boxes);
 }
 
+// A host without windows (headless) answers the question about a changed
+// template with its default button, Yes, and no Save As dialog can be shown:
+// nothing is saved, so the changed template stays, still to be kept at the
+// quit, and the project's template is not loaded.
+TEST_F(ProjectFile, WithoutWindowsAChangedTemplateStaysWhenAProjectIsOpened) {
+    open(fixture("plugin/classified.ifc"));
+    std::string project = (home / "x.orv").string();
+    std::string error;
+    ASSERT_TRUE(host().save_project(project, error)) << error;
+    open(project);
+    exporter::Exporter stored;
+    stored.name = u"Stored";
+    std::ostringstream document;
+    ASSERT_TRUE(stored.saveToStream(document));
+    const std::string text = document.str();
+    host().set_project_entries({{EntryName, std::vector<uint8_t>(text.begin(), text.end())}});
+    object->current_template->name = u"Changed";
+    const size_t boxes = host().message_boxes().size();
+    host().fire(orvana::Event::model_load);
+    const auto shown = host().message_boxes();
+    ASSERT_EQ(shown.size(), boxes + 1);
+    const auto& asked = shown.back();
+    EXPECT_EQ(asked.flags, uint32_t(viewer::MbYesNoCancel | viewer::MbIconQuestion));
+    EXPECT_EQ(asked.answer, viewer::IdYes);
+    EXPECT_EQ(object->current_template->name, u"Changed");
+    EXPECT_TRUE(object->templateChanged());
+}
+
 // A writer that refuses what the host would refuse.
 class RefusingWriter : public ORVWriter {
 public:
@@ -124,7 +152,13 @@ TEST_F(ProjectFile, AnEntryOver16MiBIsRefusedUnread) {
     stored.name = u"Padded";
     std::ostringstream stream;
     ASSERT_TRUE(stored.saveToStream(stream));
-    object->current_template->name = u"Kept";
+    // As saved (the question before a changed template is replaced is
+    // tested in the report window's tests).
+    const auto kept = [this] {
+        object->current_template->name = u"Kept";
+        object->templateSaved();
+    };
+    kept();
     for (const size_t size : {size_t(16) << 20, (size_t(16) << 20) + 1}) {
         SCOPED_TRACE(size);
         std::string document = stream.str();
@@ -136,7 +170,7 @@ TEST_F(ProjectFile, AnEntryOver16MiBIsRefusedUnread) {
         if (small) {
             EXPECT_EQ(object->current_template->name, u"Padded");
             EXPECT_EQ(host().message_boxes().size(), boxes);
-            object->current_template->name = u"Kept";
+            kept();
             continue;
         }
         EXPECT_EQ(object->current_template->name, u"Kept");
@@ -167,6 +201,7 @@ TEST_F(ProjectFile, TheProjectsTemplateReplacesWhatTheCurrentOneHeld) {
     current.selector.exclude.color = predicate::Color(viewer::Color{0, 0, 255, 255}, true);
     current.selector.list.negation = true;
     current.columns.clear();
+    object->templateSaved();
 
     MemoryReader reader(saved.str());
     ASSERT_TRUE(object->loadFromOrv(reader));
