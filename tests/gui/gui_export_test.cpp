@@ -5,7 +5,8 @@
 // only where the selector follows the selection, and templates come from
 // the library and from files; a file that can't be read or written is named
 // in a message and leaves the template as it was; a template changed and not
-// saved when the host quits comes back at the next start. A user builds the doors by
+// saved when the host quits comes back at the next start, and a project opened
+// over it asks first whether to save it. A user builds the doors by
 // storey by hand, mouse and keys only, from the mode button to the saved
 // workbook that openpyxl reads back against the model's dump. A report of
 // the model loaded before is marked out of date and not saved; imported

@@ -3,15 +3,18 @@
 // button while a plug-in works (the window handles its input inside the
 // plug-in's call), a closed tab sheet brought back by the button of the
 // plug-in's window in another sheet, a template not saved at File > Quit
-// back at the next start, and a window that waits for its user,
-// where nothing runs: no timer, no paint, no event at all.
+// back at the next start, a changed template saved when the user answers
+// the question a project opened over it asks, and a window that waits for
+// its user, where nothing runs: no timer, no paint, no event at all.
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -370,17 +373,8 @@ TEST_F(WindowWithPlugins, AClosedImportTabComesBackByTheButtonInItsSheet) {
 // the test's own.
 class WindowWithPluginsAtHome : public WindowWithPlugins {
 protected:
-    TempDir home_;
-    ScopedEnv data_{"XDG_DATA_HOME", (home_.path() / "data").c_str()};
-    ScopedEnv config_{"XDG_CONFIG_HOME", (home_.path() / "config").c_str()};
-};
-
-// The user renames the report template in the report window, by keys, and
-// quits with File > Quit without saving it anywhere. At the next start the
-// report window shows the template as it was left.
-TEST_F(WindowWithPluginsAtHome, ATemplateNotSavedAtFileQuitIsBackAtTheNextStart) {
-    // The name box: the text box at the top of the report window.
-    const auto name_box = [this]() -> QWidget* {
+    // The report window's name box: the text box at its top.
+    QWidget* name_box() const {
         QWidget* report = shown_window("Quorvant");
         if (!report) return nullptr;
         QWidget* top = nullptr;
@@ -391,20 +385,34 @@ TEST_F(WindowWithPluginsAtHome, ATemplateNotSavedAtFileQuitIsBackAtTheNextStart)
                 top = box;
         }
         return top;
-    };
-    const auto text_of = [](QWidget* box) {
+    }
+    static QString text_of(QWidget* box) {
         return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Value);
-    };
+    }
+    // The template renamed by keys in the report window's name box.
+    void rename_template(const char* name) {
+        QWidget* box = name_box();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NO_FATAL_FAILURE(activate(box->window()));
+        QTest::mouseClick(box, Qt::LeftButton);
+        x_keys::click(box, Qt::Key_End);
+        x_keys::click(box, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(box, name);
+        QApplication::processEvents();
+        ASSERT_EQ(text_of(box), name);
+    }
+
+    TempDir home_;
+    ScopedEnv data_{"XDG_DATA_HOME", (home_.path() / "data").c_str()};
+    ScopedEnv config_{"XDG_CONFIG_HOME", (home_.path() / "config").c_str()};
+};
+
+// The user renames the report template in the report window, by keys, and
+// quits with File > Quit without saving it anywhere. At the next start the
+// report window shows the template as it was left.
+TEST_F(WindowWithPluginsAtHome, ATemplateNotSavedAtFileQuitIsBackAtTheNextStart) {
     click(window_->button_rect(u"Reports").center());
-    QWidget* name = name_box();
-    ASSERT_NE(name, nullptr);
-    ASSERT_NO_FATAL_FAILURE(activate(name->window()));
-    QTest::mouseClick(name, Qt::LeftButton);
-    x_keys::click(name, Qt::Key_End);
-    x_keys::click(name, Qt::Key_Home, Qt::ShiftModifier);
-    QTest::keyClicks(name, "Walls kept over the quit");
-    QApplication::processEvents();
-    ASSERT_EQ(text_of(name), "Walls kept over the quit");
+    ASSERT_NO_FATAL_FAILURE(rename_template("Walls kept over the quit"));
 
     QAction* quit = nullptr;
     for (QAction* title : window_->menuBar()->actions())
@@ -425,9 +433,63 @@ TEST_F(WindowWithPluginsAtHome, ATemplateNotSavedAtFileQuitIsBackAtTheNextStart)
     ASSERT_TRUE(host().open(house, false, error)) << error;
     show();
     click(window_->button_rect(u"Reports").center());
-    name = name_box();
+    QWidget* name = name_box();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(text_of(name), "Walls kept over the quit");
+}
+
+// The user saves the house as a project (File > Save project), renames the
+// report template by keys and, without saving the template, opens the
+// project again (File > Open project).
+// The plug-in's box asks whether to save the changes before the project's
+// template replaces them; Enter takes its default, Yes, and the template's
+// Save As dialog saves it where the user says. Then the report window shows
+// the project's template, and the file holds the renamed one.
+TEST_F(WindowWithPluginsAtHome, OpeningAProjectAsksToSaveAChangedTemplateFirst) {
+    TempDir dir;
+    const std::string project = (dir.path() / "house.orv").string();
+    const std::string kept = (dir.path() / "walls.tvt").string();
+    click(window_->button_rect(u"Reports").center());
+    QWidget* name = name_box();
+    ASSERT_NE(name, nullptr);
+    const QString saved_name = text_of(name);
+    answer({"file", QString::fromStdString(project)});
+    ASSERT_NO_FATAL_FAILURE(choose(window_->save_project_action()));
+    ASSERT_TRUE(std::filesystem::exists(project));
+    ASSERT_NO_FATAL_FAILURE(rename_template("Walls mine"));
+
+    // The host's Open dialog, then the plug-in's question in the host's box;
+    // the plug-in's Save As dialog takes the words.
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* d = qobject_cast<QFileDialog*>(w.window);
+        ASSERT_NE(d, nullptr);
+        auto* file = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(file, nullptr);
+        file->setFocus();
+        file->setText(QString::fromStdString(project));
+        x_keys::click(file, Qt::Key_Return);
+    });
+    QString asked;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* box = qobject_cast<QMessageBox*>(w.window);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        x_keys::click(box, Qt::Key_Return);
+    });
+    answer({"file", QString::fromStdString(kept)});
+    ASSERT_NO_FATAL_FAILURE(choose(window_->open_project_action()));
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_EQ(QueuedModalAnswerWords(), 0u);
+    EXPECT_TRUE(asked.startsWith("The report template has changes that are not saved."))
+        << asked.toStdString();
+    EXPECT_EQ(window_->windowTitle(), "house.orv - orvana");
+    name = name_box();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(text_of(name), saved_name);
+    std::ifstream file(kept);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_NE(content.str().find("<Name>Walls mine</Name>"), std::string::npos) << content.str();
 }
 
 // Counts every event the application delivers, by type and receiver, except
