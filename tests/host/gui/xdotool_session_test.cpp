@@ -57,9 +57,15 @@ active() {
 main=$(window '^ifc4-fzk-haus\.ifc - orvana$')
 "$xdotool" windowactivate --sync "$main"
 # A click on Reports, the third button of the plug-in's group on the
-# ribbon's Home tab, below the menu bar.
-"$xdotool" mousemove --window "$main" 325 106 click 1
-report=$(window '^Quorvant$')
+# ribbon's Home tab, below the menu bar. A click that comes while the window
+# manager still places the window may miss: the person clicks again.
+report=
+for attempt in 1 2 3 4; do
+  "$xdotool" mousemove --window "$main" 325 106 click 1
+  report=$(timeout 5 "$xdotool" search --sync --onlyvisible --name '^Quorvant$' | head -n 1) || true
+  [ -z "$report" ] || break
+done
+[ -n "$report" ] || fail "no window \"Quorvant\" shown"
 active "$report" "the report window"
 # The Columns page, and Insert opens the chooser.
 "$xdotool" key ctrl+shift+Right Insert
