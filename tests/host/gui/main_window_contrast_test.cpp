@@ -42,7 +42,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/common/text_contrast.h"
 #include "tests/host/damaged_models.h"
-#include "tests/host/host_library_fixture.h"
+#include "tests/host/host_window_fixture.h"
 
 namespace main_window_contrast_test {
 
@@ -212,25 +212,16 @@ void measure_menus(QMainWindow* window, const std::string& when, Findings& findi
     }
 }
 
-class WindowContrast : public HostLibraryTest {
+class WindowContrast : public HostWindowTest {
 protected:
     void SetUp() override {
-        HostLibraryTest::SetUp();
-        window_ = std::make_unique<orvana::gui::MainWindow>(host());
-        host().set_window_system(window_.get());
-        loader_ = std::make_unique<orvana::app::PluginLoader>(host());
+        HostWindowTest::SetUp();
         std::string error;
         ASSERT_TRUE(loader_->load(EXPORT_PLUGIN, error)) << error;
     }
     void TearDown() override {
         ClearModalAnswers();
-        if (loader_) {
-            EXPECT_TRUE(loader_->unload_all());
-        }
-        loader_.reset();
-        host().set_window_system(nullptr);
-        window_.reset();
-        HostLibraryTest::TearDown();
+        HostWindowTest::TearDown();
     }
 
     // A tab sheet of the plug-in's, placed where the host places it, with
@@ -261,9 +252,6 @@ protected:
         column->addStretch(1);
         window_->refresh();
     }
-
-    std::unique_ptr<orvana::gui::MainWindow> window_;
-    std::unique_ptr<orvana::app::PluginLoader> loader_;
 };
 
 TEST_F(WindowContrast, EveryTextReadsInEveryThemeEnabledAndGreyed) {

@@ -44,29 +44,14 @@
 #include "tests/common/outside_tools.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/x_keys.h"
-#include "tests/host/host_library_fixture.h"
+#include "tests/host/host_window_fixture.h"
 #include "tests/host/report_workbook.h"
 
 namespace main_window_input_test {
 
 // The window with the plug-ins its tests load, shown and exposed.
-class WindowInput : public HostLibraryTest {
+class WindowInput : public HostWindowTest {
 protected:
-    void SetUp() override {
-        HostLibraryTest::SetUp();
-        window_ = std::make_unique<orvana::gui::MainWindow>(host());
-        host().set_window_system(window_.get());
-        loader_ = std::make_unique<orvana::app::PluginLoader>(host());
-    }
-    void TearDown() override {
-        if (loader_) {
-            EXPECT_TRUE(loader_->unload_all());
-        }
-        loader_.reset();
-        host().set_window_system(nullptr);
-        window_.reset();
-        HostLibraryTest::TearDown();
-    }
     void show() {
         window_->refresh();
         window_->show();
@@ -76,9 +61,6 @@ protected:
     void click(const QPoint& at) {
         QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, at);
     }
-
-    std::unique_ptr<orvana::gui::MainWindow> window_;
-    std::unique_ptr<orvana::app::PluginLoader> loader_;
 };
 
 // The user presses "Slow export" with the mouse and watches the bar; once it
