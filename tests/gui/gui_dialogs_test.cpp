@@ -36,6 +36,7 @@
 #include "plugin/gui_library.h"
 #include "plugin/settings.h"
 #include "report/predicate/selector.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 #include "tests/plugin_sdk/windows/window_test_host.h"
 
@@ -77,10 +78,7 @@ protected:
     // while it is up (and closed with Cancel after).
     using Look = std::function<void(TCustomForm& form)>;
     void openReportWindow(const Look& look) {
-        std::string error;
-        ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
-        QApplication::processEvents();
-        auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+        auto* window = open_report_window(*object);
         ASSERT_NE(window, nullptr);
         look(*window);
     }

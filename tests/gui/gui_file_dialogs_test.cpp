@@ -17,6 +17,7 @@
 #include "tests/common/file_dialog_probe.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/x_keys.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_file_dialogs_test {
@@ -30,10 +31,7 @@ protected:
         PluginTest::SetUp();
         object->make_report_window = &TformExport::make;
         open(bound_host::example("ifc4-fzk-haus.ifc"));
-        std::string error;
-        ASSERT_TRUE(bound_host::host().click_button(object->reports_button_id, error)) << error;
-        QApplication::processEvents();
-        window = dynamic_cast<TformExport*>(object->report_window);
+        window = open_report_window(*object);
         ASSERT_NE(window, nullptr);
         window->Widget()->activateWindow();
         QApplication::processEvents();

@@ -35,11 +35,12 @@
 #include "report/objects/value.h"
 #include "report/predicate/predicate_with_value.h"
 #include "report/predicate/selector.h"
-#include "tests/common/gui_test_env.h"
 #include "tests/common/editor_watch.h"
+#include "tests/common/gui_test_env.h"
 #include "tests/common/mouse_clicks.h"
 #include "tests/common/paint_watch.h"
 #include "tests/common/temp_dir.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_grids_test {
@@ -80,10 +81,7 @@ protected:
         PluginTest::SetUp();
         object->make_report_window = &gui::TformExport::make;
         open(bound_host::example("ifc4-fzk-haus.ifc"));
-        std::string error;
-        ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
-        QApplication::processEvents();
-        window = dynamic_cast<gui::TformExport*>(object->report_window);
+        window = open_report_window(*object);
         ASSERT_NE(window, nullptr);
     }
     void showPage(TTabSheet* sheet) {

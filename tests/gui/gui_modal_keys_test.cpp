@@ -40,6 +40,7 @@
 #include "report/predicate/selector.h"
 #include "tests/common/menu_answer.h"
 #include "tests/common/x_keys.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 #include "tests/plugin_sdk/windows/window_test_host.h"
 
@@ -107,10 +108,7 @@ protected:
         std::istringstream in(threeColumns);
         ASSERT_TRUE(templ->loadFromStream(in));
         SetHeadless(false);
-        std::string error;
-        ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
-        QApplication::processEvents();
-        window = dynamic_cast<gui::TformExport*>(object->report_window);
+        window = open_report_window(*object);
         ASSERT_NE(window, nullptr);
         window->pageControl->SetActivePage(window->sheetColumns);
         window->updateView(false);

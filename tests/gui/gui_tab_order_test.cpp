@@ -25,6 +25,7 @@
 #include "report/exporter/exporter.h"
 #include "tests/common/focus_walk.h"
 #include "tests/common/x_keys.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_tab_order_test {
@@ -39,10 +40,7 @@ protected:
         PluginTest::SetUp();
         object->make_report_window = &TformExport::make;
         open(bound_host::example("ifc4-fzk-haus.ifc"));
-        std::string error;
-        ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
-        QApplication::processEvents();
-        window = dynamic_cast<TformExport*>(object->report_window);
+        window = open_report_window(*object);
         ASSERT_NE(window, nullptr);
         gui::PredicatePanel& include = window->panelSelector.includePanel;
         names = {

@@ -40,6 +40,7 @@
 #include "tests/common/edit_keys.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/x_keys.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_text_keys_test {
@@ -55,10 +56,7 @@ protected:
         open(bound_host::example("ifc4-fzk-haus.ifc"));
         templ = object->current_template.get();
         ASSERT_NE(templ, nullptr);
-        std::string error;
-        ASSERT_TRUE(bound_host::host().click_button(object->reports_button_id, error)) << error;
-        QApplication::processEvents();
-        window = dynamic_cast<TformExport*>(object->report_window);
+        window = open_report_window(*object);
         ASSERT_NE(window, nullptr);
         // A custom selector with one condition, for the condition grid.
         TXMLDocument document;

@@ -54,6 +54,7 @@
 #include "tests/common/gui_test_env.h"
 #include "tests/common/text_contrast.h"
 #include "tests/common/x_keys.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
@@ -269,10 +270,7 @@ protected:
 TEST_F(ThemeContrast, TheReportAndLibraryWindowsReadInEveryTheme) {
     object->make_report_window = &gui::TformExport::make;
     open(bound_host::example("ifc4-fzk-haus.ifc"));
-    std::string error;
-    ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
-    QApplication::processEvents();
-    auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+    auto* window = open_report_window(*object);
     ASSERT_NE(window, nullptr);
     QWidget* widget = window->Widget();
     // A selector of its own, so that the conditions' grid can be edited.
@@ -338,10 +336,7 @@ TEST_F(ThemeContrast, EveryRowKindAndStateReadsInEveryTheme) {
     add(u"Nowhere", u"Missing", false, false); // not in the model: grey
     templ->summaryOnTop = false;
     templ->needRefresh = true;
-    std::string error;
-    ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
-    QApplication::processEvents();
-    auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+    auto* window = open_report_window(*object);
     ASSERT_NE(window, nullptr);
     QWidget* widget = window->Widget();
     widget->resize(1700, 600); // the report's columns side by side
@@ -491,10 +486,7 @@ void measure_group_rows(gui::TformPropertyChoose& chooser, const std::string& wh
 TEST_F(ThemeContrast, TheChoosersGroupRowsAndTheFilterSwitchesReadInEveryTheme) {
     object->make_report_window = &gui::TformExport::make;
     open(bound_host::example("ifc4-fzk-haus.ifc"));
-    std::string error;
-    ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
-    QApplication::processEvents();
-    auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+    auto* window = open_report_window(*object);
     ASSERT_NE(window, nullptr);
     QWidget* widget = window->Widget();
     key(widget, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);

@@ -26,6 +26,7 @@
 #include "platform/win/code_page.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/gui/open_report_window.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace tool_bar_test {
@@ -293,10 +294,7 @@ TEST_F(WindowBarsTest, TheReportWindowsBarsInEveryLanguageAndSize) {
         startIn(code);
         object->make_report_window = &gui::TformExport::make;
         open(bound_host::example("ifc4-fzk-haus.ifc"));
-        std::string error;
-        ASSERT_TRUE(bound_host::host().click_button(object->reports_button_id, error)) << error;
-        QApplication::processEvents();
-        auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+        auto* window = open_report_window(*object);
         ASSERT_NE(window, nullptr);
         gui::SelectorPanel& selector = window->panelSelector;
         const struct { int width, height; } sizes[] = {{600, 450}, {900, 600}};
