@@ -306,7 +306,10 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
         return false;
     }
     window_.refresh();
+    // Widgets the refresh made are shown, and laid out, by events it posted,
+    // and those post more: all of them are handled before the picture.
     QApplication::processEvents();
+    QApplication::sendPostedEvents();
     if (!window_.grab().save(QString::fromStdString(words[1]), "PNG")) {
         error = "cannot write " + words[1];
         return false;

@@ -3,7 +3,8 @@
 // and picture and the host's view picture, and a button pressed through the
 // automation reaches the plug-in; the classification export asks for its
 // folder there; a plug-in's progress bar moves and its Cancel button stops
-// the export; a new theme recolours the window; a dialog a script does not
+// the export; a picture taken right after a model is opened is the window
+// as it shows; a new theme recolours the window; a dialog a script does not
 // answer ends the script; imported properties show in their tab sheet; a
 // plug-in loaded in Polish names its parts in Polish.
 #include <gtest/gtest.h>
@@ -114,6 +115,26 @@ TEST_F(MainWindow, ShowsTheRibbonAndTheViewAndPressesButtons) {
             different += window.pixel(view.x() + x, view.y() + y) != qRgb(p[0], p[1], p[2]);
         }
     EXPECT_EQ(different, 0);
+}
+
+// A model opened by the script builds the ribbon anew; the picture taken
+// right after shows the window as it then is on the screen, the same as one
+// taken a moment later.
+TEST(OrvanaWindow, APictureTakenRightAfterAnOpenIsTheWindowAsItShows) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
+    TempDir dir;
+    const std::string first = (dir.path() / "first.png").string();
+    const std::string second = (dir.path() / "second.png").string();
+    const std::string script =
+        write_file(dir.path() / "open.script",
+                   "open " + model + "\ngrab " + first + "\ngrab " + second + "\nquit\n");
+    const ProgramResult run = run_window({"--script", script});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage now = QImage(QString::fromStdString(first)).convertToFormat(QImage::Format_RGB32);
+    const QImage later =
+        QImage(QString::fromStdString(second)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(now.isNull());
+    EXPECT_TRUE(now == later) << "the first picture is not the window as it shows";
 }
 
 TEST(OrvanaWindow, WithoutADisplayTheProgramSaysSo) {
